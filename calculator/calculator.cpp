@@ -1,0 +1,153 @@
+#include "calculator.h"
+
+#include "records.h"
+
+using enum Field;
+
+namespace {
+// Results shown with three significant digits; the digits count has no effect in the general
+// format and is passed as each result has it.
+std::string Short(long double value, int digits) {
+  return FloatToStrF(value, ffGeneral, 3, digits);
+}
+}  // namespace
+
+void TTarvelCalc::FullChain() {
+  PNIKCALC();
+  PFLVCALC();
+  PNULLCALC();
+  PMIXCALC();
+}
+
+void TTarvelCalc::FormCreate(TObject*) { FullChain(); }
+
+void TTarvelCalc::FormShow(TObject*) { FullChain(); }
+
+void TTarvelCalc::nikCalc(TObject*) {
+  PNIKCALC();
+  PMIXCALC();
+}
+
+void TTarvelCalc::flvCalc(TObject*) {
+  PFLVCALC();
+  PMIXCALC();
+}
+
+void TTarvelCalc::nullCalc(TObject*) {
+  PNULLCALC();
+  PMIXCALC();
+}
+
+void TTarvelCalc::eMixAmtEditingDone(TObject*) { PMIXCALC(); }
+
+long double TTarvelCalc::Read(Field f) const { return StrToFloat(fields_.Text(f)); }
+
+void TTarvelCalc::ReadPercent(Field f, long double& value) {
+  // Stored before the limit, so a failing later step leaves the read value in place.
+  value = Read(f);
+  if (value > 100) {
+    value = 100;
+    fields_.SetText(f, FloatToStr(value));
+  } else if (value < 0) {
+    value = 0;
+    fields_.SetText(f, FloatToStr(value));
+  }
+}
+
+void TTarvelCalc::PNIKCALC() {
+  TnikRec& r = NIKREC;
+  ReadPercent(eNikBasePG, r.BASEPG);
+  r.BASEVG = 100 - r.BASEPG;
+  fields_.SetText(eNikBaseVG, FloatToStr(r.BASEVG));
+  r.BASECONZ = Read(eNikBaseConz);
+  r.CONZDEST = Read(eNikBaseConzDest);
+  // The wanted strength cannot exceed the base's.
+  if (r.CONZDEST > r.BASECONZ) {
+    r.CONZDEST = r.BASECONZ;
+    fields_.SetText(eNikBaseConzDest, FloatToStr(r.CONZDEST));
+  }
+  r.RELCONZ = r.CONZDEST / r.BASECONZ;
+  r.PGDEST = r.RELCONZ * r.BASEPG;
+  fields_.SetText(eNikBasePGDest, Short(r.PGDEST, 6));
+  r.VGDEST = r.RELCONZ * r.BASEVG;
+  fields_.SetText(eNikBaseVGDest, Short(r.VGDEST, 6));
+  fields_.SetText(eNikVol, Short(100 * r.RELCONZ, 5));
+  const long double rest = 1 - r.RELCONZ;
+  fields_.SetText(lFlvMax, Short(rest * 100, 6));
+}
+
+void TTarvelCalc::PFLVCALC() {
+  TflvRec& r = FLVREC;
+  ReadPercent(eFlvPG, r.BASEPG);
+  r.BASEVG = 100 - r.BASEPG;
+  fields_.SetText(eFlvVG, FloatToStr(r.BASEVG));
+  // CONZ holds the percentage only until it is divided in place.
+  ReadPercent(eFlvConz, r.CONZ);
+  r.CONZ = r.CONZ / 100;
+  r.PGDEST = r.CONZ * r.BASEPG;
+  fields_.SetText(eFlvPGDest, Short(r.PGDEST, 6));
+  r.VGDEST = r.CONZ * r.BASEVG;
+  fields_.SetText(eFlvVGDest, Short(r.VGDEST, 6));
+}
+
+void TTarvelCalc::PNULLCALC() {
+  TnullRec& r = NULLREC;
+  // Step 1: canister mode hides what a ready mix does not need and mixes nothing itself.
+  const bool canister = fields_.Checked(cbNullCan);
+  fields_.SetVisible(eNullBaseVG, !canister);
+  fields_.SetVisible(eNullBasePGQual, !canister);
+  fields_.SetVisible(eNullBaseVGQual, !canister);
+  if (canister) fields_.SetText(eNullBaseMix, "0");
+  // Steps 2 to 7; the hidden boxes go on being written and read.
+  ReadPercent(eNullBasePG, r.BASEPG);
+  r.BASEVG = 100 - r.BASEPG;
+  fields_.SetText(eNullBaseVG, FloatToStr(r.BASEVG));
+  ReadPercent(eNullBasePGQual, r.BASEPGQUAL);
+  ReadPercent(eNullBaseVGQual, r.BASEVGQUAL);
+  ReadPercent(eNullBaseFlow, r.BASEFLOW);
+  r.PARTFLOW = r.BASEFLOW / 100;
+  // Step 8: in an own mix the impurities of PG and VG count as thinner.
+  if (!canister) {
+    r.PARTFLOW = ((100 - r.BASEPGQUAL) * r.BASEPG) / 10000 + r.PARTFLOW;
+    r.PARTFLOW = ((100 - r.BASEVGQUAL) * r.BASEVG) / 10000 + r.PARTFLOW;
+  }
+  // Step 9.
+  fields_.SetText(eNullFlow, FloatToStr(100 * r.PARTFLOW));
+  // Steps 10 and 11: from a canister the thinner comes out of the VG share alone.
+  r.PARTPG = canister ? r.BASEPG : (1 - r.PARTFLOW) * r.BASEPG;
+  fields_.SetText(eNullPG, Short(r.PARTPG, 6));
+  r.PARTVG = canister ? (100 - r.BASEPG) - r.BASEFLOW : (1 - r.PARTFLOW) * r.BASEVG;
+  fields_.SetText(eNullVG, Short(r.PARTVG, 6));
+  // Steps 12 to 15: the millilitres to pour; the purities play no part.
+  r.BASEMIX = Read(eNullBaseMix);
+  long double TMPFLOAT1 = (((r.BASEPG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
+  fields_.SetText(eNullMixPG, Short(TMPFLOAT1, 8));
+  TMPFLOAT1 = (((r.BASEVG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
+  fields_.SetText(eNullMixVG, Short(TMPFLOAT1, 8));
+  TMPFLOAT1 = (r.BASEFLOW * r.BASEMIX) / 100;
+  fields_.SetText(eNullMixFlow, Short(TMPFLOAT1, 8));
+}
+
+void TTarvelCalc::PMIXCALC() {
+  TmixRec& r = MIXREC;
+  const TnikRec& nik = NIKREC;
+  const TflvRec& flv = FLVREC;
+  const TnullRec& null = NULLREC;
+  r.BASEMIX = Read(eMixAmt);
+  r.PARTNIK = nik.RELCONZ * r.BASEMIX;
+  fields_.SetText(eMixNik, Short(r.PARTNIK, 8));
+  r.PARTFLV = flv.CONZ * r.BASEMIX;
+  fields_.SetText(eMixFlv, Short(r.PARTFLV, 8));
+  r.PARTNULL = (r.BASEMIX - r.PARTNIK) - r.PARTFLV;
+  fields_.SetText(eMixNull, Short(r.PARTNULL, 8));
+  // The null base's share of the liquid is formed afresh for each content, so the three
+  // percentages do not depend on the amount.
+  long double TMPFLOATPG = (nik.RELCONZ * nik.BASEPG) + (flv.CONZ * flv.BASEPG);
+  TMPFLOATPG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTPG) + TMPFLOATPG;
+  fields_.SetText(eMixPG, Short(TMPFLOATPG, 8));
+  long double TMPFLOATVG = (nik.RELCONZ * nik.BASEVG) + (flv.CONZ * flv.BASEVG);
+  TMPFLOATVG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTVG) + TMPFLOATVG;
+  fields_.SetText(eMixVG, Short(TMPFLOATVG, 8));
+  const long double TMPFLOATFLOW = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTFLOW) * 100;
+  fields_.SetText(eMixFlow, Short(TMPFLOATFLOW, 8));
+}

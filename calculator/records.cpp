@@ -1,0 +1,6 @@
+#include "records.h"
+
+TnikRec NIKREC{};
+TflvRec FLVREC{};
+TnullRec NULLREC{};
+TmixRec MIXREC{};

@@ -1,0 +1,264 @@
+#include "script.h"
+
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "calculator.h"
+#include "records.h"
+#include "store.h"
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The 80 bits: the sign-and-exponent word, then the significand.
+std::string HexBits(long double value) {
+  unsigned char bytes[10];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::string hex;
+  for (int i = 9; i >= 0; --i) {
+    hex.push_back(kHex[bytes[i] >> 4]);
+    hex.push_back(kHex[bytes[i] & 0xF]);
+  }
+  return hex;
+}
+
+struct RecordField {
+  std::string_view name;
+  const long double* value;
+};
+
+const RecordField kRecordFields[] = {
+    {"NIKREC.BASECONZ", &NIKREC.BASECONZ},       {"NIKREC.CONZDEST", &NIKREC.CONZDEST},
+    {"NIKREC.BASEPG", &NIKREC.BASEPG},           {"NIKREC.PGDEST", &NIKREC.PGDEST},
+    {"NIKREC.BASEVG", &NIKREC.BASEVG},           {"NIKREC.VGDEST", &NIKREC.VGDEST},
+    {"NIKREC.RELCONZ", &NIKREC.RELCONZ},         {"FLVREC.CONZ", &FLVREC.CONZ},
+    {"FLVREC.BASEPG", &FLVREC.BASEPG},           {"FLVREC.PGDEST", &FLVREC.PGDEST},
+    {"FLVREC.BASEVG", &FLVREC.BASEVG},           {"FLVREC.VGDEST", &FLVREC.VGDEST},
+    {"NULLREC.BASEPG", &NULLREC.BASEPG},         {"NULLREC.PARTPG", &NULLREC.PARTPG},
+    {"NULLREC.BASEVG", &NULLREC.BASEVG},         {"NULLREC.PARTVG", &NULLREC.PARTVG},
+    {"NULLREC.BASEPGQUAL", &NULLREC.BASEPGQUAL}, {"NULLREC.BASEVGQUAL", &NULLREC.BASEVGQUAL},
+    {"NULLREC.BASEFLOW", &NULLREC.BASEFLOW},     {"NULLREC.PARTFLOW", &NULLREC.PARTFLOW},
+    {"NULLREC.BASEMIX", &NULLREC.BASEMIX},       {"MIXREC.BASEMIX", &MIXREC.BASEMIX},
+    {"MIXREC.PARTNIK", &MIXREC.PARTNIK},         {"MIXREC.PARTFLV", &MIXREC.PARTFLV},
+    {"MIXREC.PARTNULL", &MIXREC.PARTNULL},
+};
+
+constexpr Field kVisibilityDumped[] = {Field::eNullBaseVG, Field::eNullBasePGQual,
+                                       Field::eNullBaseVGQual};
+
+class Driver {
+ public:
+  Driver(std::ostream& out, std::ostream& err) : calc_(store_), out_(out), err_(err) {}
+
+  int Run(std::istream& in) {
+    std::string line;
+    for (long number = 1; std::getline(in, line); ++number) {
+      if (!Execute(line)) {
+        out_.flush();
+        err_ << "line " << number << ": " << problem_ << '\n';
+        return 2;
+      }
+    }
+    out_.flush();
+    return 0;
+  }
+
+ private:
+  bool Fail(std::string problem) {
+    problem_ = std::move(problem);
+    return false;
+  }
+
+  bool Execute(std::string_view line) {
+    if (line.empty() || line.front() == '#') return true;
+    const std::size_t space = line.find(' ');
+    const std::string_view command = line.substr(0, space);
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    const bool has_argument = space != std::string_view::npos;
+
+    if (command == "create" || command == "show" || command == "dump") {
+      if (has_argument) return Fail("'" + std::string(command) + "' takes no argument");
+      if (command == "create") Handle([&] { calc_.FormCreate(nullptr); });
+      if (command == "show") Handle([&] { calc_.FormShow(nullptr); });
+      if (command == "dump") Dump();
+      return true;
+    }
+    if (command == "set") {
+      const std::size_t name_end = rest.find(' ');
+      const std::string_view name = rest.substr(0, name_end);
+      const std::string_view escaped =
+          name_end == std::string_view::npos ? std::string_view() : rest.substr(name_end + 1);
+      const auto field = Lookup(name);
+      if (!field) return false;
+      if (Info(*field).kind != FieldKind::Input) {
+        return Fail("'" + std::string(name) + "' is not an input box");
+      }
+      std::string text;
+      if (!UnescapeText(escaped, text)) return Fail("bad escape in text");
+      store_.SetText(*field, text);
+      return true;
+    }
+    if (command == "done" || command == "click") {
+      if (!has_argument || rest.find(' ') != std::string_view::npos) {
+        return Fail("'" + std::string(command) + "' takes one name");
+      }
+      const auto field = Lookup(rest);
+      if (!field) return false;
+      if (command == "click") {
+        if (*field != Field::cbNullCan) return Fail("only cbNullCan can be clicked");
+        store_.Toggle();
+        Handle([&] { calc_.nullCalc(nullptr); });
+      } else {
+        EditingDone(*field);
+      }
+      return true;
+    }
+    return Fail("not a command");
+  }
+
+  std::optional<Field> Lookup(std::string_view name) {
+    const auto field = FieldByName(name);
+    if (!field) Fail("unknown name '" + std::string(name) + "'");
+    return field;
+  }
+
+  void EditingDone(Field f) {
+    using enum Field;
+    switch (f) {
+      case eNikBaseConz:
+      case eNikBasePG:
+      case eNikBaseConzDest:
+        return Handle([&] { calc_.nikCalc(nullptr); });
+      case eFlvConz:
+      case eFlvPG:
+        return Handle([&] { calc_.flvCalc(nullptr); });
+      case eNullBasePG:
+      case eNullBasePGQual:
+      case eNullBaseVGQual:
+      case eNullBaseFlow:
+      case eNullBaseMix:
+        return Handle([&] { calc_.nullCalc(nullptr); });
+      case eMixAmt:
+        return Handle([&] { calc_.eMixAmtEditingDone(nullptr); });
+      default:
+        return;  // no handler bound
+    }
+  }
+
+  template <typename Chain>
+  void Handle(Chain chain) {
+    try {
+      chain();
+    } catch (const EConvertError& e) {
+      out_ << "error " << EscapeText(e.Message()) << '\n';
+    }
+  }
+
+  void Dump() {
+    for (std::size_t i = 0; i + 1 < kFieldCount; ++i) {
+      out_ << "text " << kFieldInfo[i].name << ' ' << EscapeText(store_.Text(static_cast<Field>(i)))
+           << '\n';
+    }
+    for (const Field f : kVisibilityDumped) {
+      out_ << "visible " << Info(f).name << ' ' << (store_.Visible(f) ? 1 : 0) << '\n';
+    }
+    out_ << "checked cbNullCan " << (store_.Checked(Field::cbNullCan) ? 1 : 0) << '\n';
+    for (const RecordField& r : kRecordFields) {
+      out_ << "record " << r.name << ' ' << HexBits(*r.value) << ' ' << FloatToStr(*r.value)
+           << '\n';
+    }
+    out_ << "end\n";
+  }
+
+  MemoryStore store_;
+  TTarvelCalc calc_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string problem_;
+};
+
+}  // namespace
+
+std::string EscapeText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        escaped.append("\\\\");
+        break;
+      case '\t':
+        escaped.append("\\t");
+        break;
+      case '\n':
+        escaped.append("\\n");
+        break;
+      case '\r':
+        escaped.append("\\r");
+        break;
+      default:
+        if (byte < 32 || byte >= 127) {
+          escaped.append("\\x");
+          escaped.push_back(kHex[byte >> 4]);
+          escaped.push_back(kHex[byte & 0xF]);
+        } else {
+          escaped.push_back(c);
+        }
+    }
+  }
+  return escaped;
+}
+
+bool UnescapeText(std::string_view text, std::string& result) {
+  result.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      result.push_back(text[i]);
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\':
+        result.push_back('\\');
+        break;
+      case 't':
+        result.push_back('\t');
+        break;
+      case 'n':
+        result.push_back('\n');
+        break;
+      case 'r':
+        result.push_back('\r');
+        break;
+      case 'x': {
+        if (text.size() - i < 3) return false;  // two hex digits must follow
+        const int high = HexValue(text[i + 1]);
+        const int low = HexValue(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        result.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
+  return Driver(out, err).Run(in);
+}

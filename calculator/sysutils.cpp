@@ -1,0 +1,289 @@
+#include "sysutils.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// The largest power of ten below the top of the extended range.
+constexpr int kMaxPower = 4932;
+// The single large step by which a reading brings a far exponent into range.
+constexpr int kExponentSplit = 4930;
+
+// Powers of ten exactly as the conversions define them: 1 multiplied by ten k times, each
+// product rounded to extended. Only the first few are exact; the table keeps the others'
+// roundings so that every reading and writing sees the same values. Built by the compiler.
+using PowerTable = std::array<long double, kMaxPower + 1>;
+constexpr PowerTable MakePowers() {
+  PowerTable table{};
+  long double power = 1;
+  for (int k = 0; k <= kMaxPower; ++k) {
+    table[static_cast<std::size_t>(k)] = power;
+    if (k < kMaxPower) power *= 10;
+  }
+  return table;
+}
+constinit const PowerTable kPowers = MakePowers();
+
+long double PowerOfTen(long long k) {
+  return k <= kMaxPower ? kPowers[static_cast<std::size_t>(k)]
+                        : std::numeric_limits<long double>::infinity();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// An exponent with more digits than this is out of range either way; saturating keeps the
+// reading's time independent of how many digits it has.
+constexpr long long kExponentCap = 1'000'000'000;
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view text, long double& value) noexcept {
+  // Step 1: the text ends at its first NUL.
+  text = text.substr(0, text.find('\0'));
+  // Step 2: a comma is never a decimal point, so a text holding one is no number.
+  if (text.find(ThousandSeparator) != std::string_view::npos) return false;
+  // Step 3: blanks are the bytes 0 to 32, removed from both ends only.
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  // Step 4.
+  if (text.size() > 255) return false;
+
+  // Step 5: [sign] digits [. digits] [(e|E) [sign] digits], with at least one mantissa digit.
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t int_begin = i;
+  while (i < n && IsDigit(text[i])) ++i;
+  const std::string_view int_digits = text.substr(int_begin, i - int_begin);
+  std::string_view frac_digits;
+  if (i < n && text[i] == DecimalSeparator) {
+    const std::size_t frac_begin = ++i;
+    while (i < n && IsDigit(text[i])) ++i;
+    frac_digits = text.substr(frac_begin, i - frac_begin);
+  }
+  if (int_digits.empty() && frac_digits.empty()) return false;
+  long long exponent = 0;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
+    if (i == n || !IsDigit(text[i])) return false;
+    for (; i < n && IsDigit(text[i]); ++i) {
+      exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentCap);
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != n) return false;
+
+  // Step 6.1: the mantissa digits as one number, each step rounded.
+  long double v = 0;
+  for (const std::string_view run : {int_digits, frac_digits}) {
+    for (const char c : run) {
+      v = v * 10;
+      v = v + static_cast<long double>(c - '0');
+    }
+  }
+  // Step 6.2: so "-0" is a negative zero.
+  if (negative) v = v * -1;
+  // A zero mantissa stays a zero of its own sign whatever the exponent; scaling it by an
+  // infinite power would give NaN, and a text never reads as NaN.
+  if (v == 0) {
+    value = v;
+    return true;
+  }
+  // Step 6.3.
+  long long scale = exponent - static_cast<long long>(frac_digits.size());
+  // Step 6.4: one large step first, so that 10^|n| stays finite wherever the result can be.
+  if (scale > kExponentSplit) {
+    v = v * kPowers[kExponentSplit];
+    scale -= kExponentSplit;
+  } else if (scale < -kExponentSplit) {
+    v = v / kPowers[kExponentSplit];
+    scale += kExponentSplit;
+  }
+  // Step 6.5: a power beyond the range is infinite, which gives an infinity or a zero.
+  v = scale >= 0 ? v * PowerOfTen(scale) : v / PowerOfTen(-scale);
+  value = v;
+  return true;
+}
+
+long double StrToFloat(std::string_view text) {
+  long double value;
+  if (!TryStrToFloat(text, value)) {
+    // The text goes into the message as it is, never through a format.
+    std::string message = "\"";
+    message.append(text);
+    message.append("\" is an invalid float");
+    throw EConvertError(std::move(message));
+  }
+  return value;
+}
+
+namespace {
+
+// The significant digits of a finite, non-zero magnitude. slot[1..P] hold d1..dP; slot[0]
+// is a guard that only a carry past the leading digit sets, leaving 1 followed by P zeros.
+struct Digits {
+  std::array<char, 19> slot{};  // digit values 0 to 9
+  int exponent = 0;             // d1 stands for d1 * 10^exponent
+  bool Carried() const { return slot[0] != 0; }
+};
+
+// The extended number nearest to 1.0842021725E-19, just above 2^-63: lifts a fraction by
+// about one unit of its last place, so that a value a rounding below a halfway point still
+// rounds up.
+constexpr long double kLift = 1.0842021725E-19L;
+
+// Adds one to the digit in `slot`, carrying to the left.
+void AddOneAt(Digits& d, int slot) {
+  for (auto i = static_cast<std::size_t>(slot);; --i) {
+    if (d.slot[i] < 9) {
+      ++d.slot[i];
+      return;
+    }
+    d.slot[i] = 0;
+  }
+}
+
+// Step 1: an integer part with more than P digits gives its first P digits, rounded by the
+// next digit alone; the rest and the fraction play no part.
+Digits LeadingDigits(std::string_view integer_digits, int precision) {
+  Digits d;
+  d.exponent = static_cast<int>(integer_digits.size()) - 1;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(precision); ++i) {
+    d.slot[i + 1] = static_cast<char>(integer_digits[i] - '0');
+  }
+  if (integer_digits[static_cast<std::size_t>(precision)] >= '5') AddOneAt(d, precision);
+  return d;
+}
+
+Digits GenerateDigits(long double m, int precision) {
+  // Integer parts of 2^64 and more: their exact decimal digits. No rounding enters %.0Lf
+  // here, since such a number has no fraction, and no locale setting enters an integer.
+  if (m >= 0x1p64L) {
+    char buffer[5000];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.0Lf", m);
+    return LeadingDigits(std::string_view(buffer, static_cast<std::size_t>(length)), precision);
+  }
+  const auto integer = static_cast<std::uint64_t>(m);  // exact: truncates below 2^64
+  char integer_text[24];
+  int integer_count = 0;
+  if (integer != 0) {
+    integer_count = std::snprintf(integer_text, sizeof integer_text, "%llu",
+                                  static_cast<unsigned long long>(integer));
+  }
+  if (integer_count > precision) {
+    return LeadingDigits(std::string_view(integer_text, static_cast<std::size_t>(integer_count)),
+                         precision);
+  }
+
+  // Step 2: the I exact integer digits, then k = P - I digits from the fraction f.
+  Digits d;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(integer_count); ++i) {
+    d.slot[i + 1] = static_cast<char>(integer_text[i] - '0');
+  }
+  d.exponent = integer_count - 1;
+  const int k = precision - integer_count;
+  long double f;
+  if (integer_count == 0) {
+    // Below 1 the fraction is scaled into [0.1, 1), so that its first digit is d1.
+    f = m;
+    const long double limit = 0.1L - kLift;
+    while (f < limit) {
+      f = f * 10;
+      --d.exponent;
+    }
+  } else {
+    f = m - static_cast<long double>(integer);  // exact
+  }
+  // Step 3.
+  f = f + f * kLift;
+  // Step 4: half a unit of the last digit.
+  const long double half = 0.5L / kPowers[static_cast<std::size_t>(k)];
+  if (f >= half) f = f + half;
+  // Step 5: the rounding reached the last integer digit; below 1 that is the guard.
+  if (f >= 1) {
+    AddOneAt(d, integer_count);
+    f = f - std::trunc(f);
+  }
+  // Step 6: the remaining digits one by one; a digit that comes out as 10 carries.
+  for (int j = 1; j <= k; ++j) {
+    if (f > 1) f = f - std::trunc(f);
+    f = f * 10;
+    const int digit = static_cast<int>(f);
+    const int at = integer_count + j;
+    if (digit >= 10) {
+      AddOneAt(d, at - 1);
+    } else {
+      d.slot[static_cast<std::size_t>(at)] = static_cast<char>(digit);
+    }
+  }
+  return d;
+}
+
+// Removes the zeros at the end after the point, and the point when nothing follows it.
+void StripFractionZeros(std::string& text, std::size_t start) {
+  if (text.find('.', start) == std::string::npos) return;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+}
+
+}  // namespace
+
+std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
+  // Rules 1 and 2.
+  if (std::isnan(value)) return "Nan";
+  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+  if (value == 0) return "0";
+  precision = std::clamp(precision, 1, 17);
+
+  // Rule 3.
+  const Digits d = GenerateDigits(std::fabs(value), precision);
+  const bool carried = d.Carried();
+  // A carried result reads 1 followed by P zeros, one place higher.
+  const int e = carried ? d.exponent + 1 : d.exponent;
+  const std::size_t first = carried ? 0 : 1;
+  const std::size_t count = static_cast<std::size_t>(precision) + (carried ? 1 : 0);
+  const auto digit = [&](std::size_t i) { return static_cast<char>('0' + d.slot[first + i]); };
+
+  // Rule 7: the sign; a zero never gets here, so no text reads "-0".
+  std::string text;
+  if (std::signbit(value)) text.push_back('-');
+  // Rule 4: the limit is judged on the rounded value.
+  const bool fixed = e >= -5 && (carried ? e <= precision : e < precision);
+  const std::size_t start = text.size();
+  if (fixed && e >= 0) {
+    // Rule 5, E of 0 or more: the point after digit E + 1.
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == static_cast<std::size_t>(e) + 1) text.push_back('.');
+      text.push_back(digit(i));
+    }
+    StripFractionZeros(text, start);
+  } else if (fixed) {
+    // Rule 5, negative E.
+    text.append("0.");
+    text.append(static_cast<std::size_t>(-e - 1), '0');
+    for (std::size_t i = 0; i < count; ++i) text.push_back(digit(i));
+    StripFractionZeros(text, start);
+  } else {
+    // Rule 6: P significant digits; the zero a carry appended is not one of them.
+    text.push_back(digit(0));
+    text.push_back('.');
+    for (std::size_t i = 1; i < static_cast<std::size_t>(precision); ++i) text.push_back(digit(i));
+    StripFractionZeros(text, start);
+    text.push_back('E');
+    if (e < 0) text.push_back('-');
+    text.append(std::to_string(e < 0 ? -e : e));
+  }
+  return text;
+}
+
+std::string FloatToStr(long double value) { return FloatToStrF(value, ffGeneral, 15, 0); }
+
+std::string IntToStr(long long value) { return std::to_string(value); }

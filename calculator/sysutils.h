@@ -1,0 +1,60 @@
+// The run-time basics the calculator and the window share: the root object, the error
+// classes, and the conversions between extended numbers and the texts of the boxes.
+#pragma once
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "Tarvel computes in the 80-bit extended type of the x87");
+
+// Root of the window's objects; an event handler receives the control that fired as one.
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// Base of every error the program raises; carries the message shown in the error dialog.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// A text that is not a number.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Fixed for the whole run and independent of the user's locale.
+inline constexpr char DecimalSeparator = '.';
+inline constexpr char ThousandSeparator = ',';
+
+enum class TFloatFormat { ffGeneral };
+using enum TFloatFormat;
+
+// Reads a number the way the boxes are read; false for a refused text. Never throws.
+bool TryStrToFloat(std::string_view text, long double& value) noexcept;
+
+// As TryStrToFloat, but a refused text raises EConvertError quoting it.
+long double StrToFloat(std::string_view text);
+
+// The general format: up to `precision` significant digits (at most 17), halfway cases
+// rounded away from zero, "Nan", "+Inf" and "-Inf" for the special values. The digits count
+// has no effect in this format.
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+
+// FloatToStrF with precision 15.
+std::string FloatToStr(long double value);
+
+std::string IntToStr(long long value);

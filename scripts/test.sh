@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Tarvel, and runs every test: the ordinary build, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, and the
+# formatting check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs" -LE gui && ctest --output-on-failure -L gui)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE gui)
+
+scripts/check-format.sh
