@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "bits.h"
+#include "float_env.h"
+#include "sysutils.h"
+
+namespace {
+
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+class Conversion : public ::testing::Test {
+ protected:
+  void SetUp() override { SetFloatEnvironment(); }
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+struct ParseCase {
+  std::string text;
+  long double value;
+  std::string p15;  // FloatToStr of the value read
+};
+
+TEST_F(Conversion, ReadsAcceptedTexts) {
+  const ParseCase cases[] = {
+      {"12.5", 12.5L, "12.5"},
+      {"007", 7, "7"},
+      {"5.", 5, "5"},
+      {".5", 0.5L, "0.5"},
+      {"+3", 3, "3"},
+      {"\t5\n", 5, "5"},
+      {"1e3", 1000, "1000"},
+      {"1E-2", 0.01L, "0.01"},
+      {"2.5e+1", 25, "25"},
+      {"5.e3", 5000, "5000"},
+      {".5e1", 5, "5"},
+      {"-0", -0.0L, "0"},
+      {"1e5000", kInf, "+Inf"},
+      {"-1e5000", -kInf, "-Inf"},
+      {"1e-5000", 0, "0"},
+      {"-1e-5000", -0.0L, "0"},
+      {"0e99999", 0, "0"},
+      {"-0e99999", -0.0L, "0"},
+      {"0e9863", 0, "0"},
+      {"0e" + Repeat('9', 250), 0, "0"},
+      {"1e" + Repeat('9', 250), kInf, "+Inf"},
+      {"1e-" + Repeat('9', 250), 0, "0"},
+      {"1" + Repeat('0', 254), std::strtold(("1e254"), nullptr), "1E254"},
+      {Repeat(' ', 10) + "1" + Repeat('0', 250) + Repeat(' ', 10), 0, "1E250"},
+      {"12\0abc", 12, "12"},  // a NUL ends the text
+      {"0.1", 0.1L, "0.1"},
+      {"123456789012345678", 123456789012345678.0L, "1.23456789012346E17"},
+      {"18446744073709551615", 18446744073709551615.0L, "1.84467440737096E19"},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    const long double value = StrToFloat(c.text);
+    EXPECT_EQ(FloatToStr(value), c.p15);
+    // Where the mantissa is below 2^64 and the power exact, the reading is correctly rounded.
+    if (c.text.size() < 30 && c.text.find('e') == std::string::npos) {
+      EXPECT_EQ(BitsOf(value), BitsOf(c.value)) << ToString(BitsOf(value));
+    }
+  }
+}
+
+TEST_F(Conversion, ZeroMantissaKeepsItsSignWhateverTheExponent) {
+  for (const char* text : {"0e9863", "0e4931", "0.000e-99999", "-0e9863", "-.0e5000"}) {
+    SCOPED_TRACE(text);
+    const long double value = StrToFloat(text);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(std::signbit(value), text[0] == '-');
+  }
+}
+
+TEST_F(Conversion, RefusesNonNumbersQuotingTheTextAsPassed) {
+  const std::string refused[] = {
+      "",
+      " ",
+      ".",
+      "-",
+      "+",
+      "+-1",
+      "- 5",
+      "1,5",
+      "1.000,5",
+      "1.2.3",
+      "1 000",
+      "1e",
+      "1e+",
+      "e5",
+      ".e5",
+      "0x10",
+      "12abc",
+      "inf",
+      "nan",
+      "+Inf",
+      "Nan",
+      "-Inf",
+      "5\xc2\xa0",
+      "1" + Repeat('0', 255),
+      " 1,5 ",
+      "%s%n",
+      "\"",
+      "1e5 x",
+      std::string("\0"
+                  "5",
+                  2),
+      "1e5.",
+  };
+  for (const std::string& text : refused) {
+    SCOPED_TRACE("text \"" + text + "\"");
+    try {
+      StrToFloat(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), "\"" + text + "\" is an invalid float");
+    }
+  }
+}
+
+TEST_F(Conversion, ConvertErrorIsAnException) { EXPECT_THROW(StrToFloat("x"), Exception); }
+
+struct FormatCase {
+  long double value;
+  const char* p15;
+  const char* p3;
+};
+
+TEST_F(Conversion, WritesGeneralFormat) {
+  const FormatCase cases[] = {
+      {0, "0", "0"},
+      {-0.0L, "0", "0"},
+      {100, "100", "100"},
+      {999.4L, "999.4", "999"},
+      {999.5L, "999.5", "1000"},
+      {1000, "1000", "1E3"},
+      {1235, "1235", "1.24E3"},
+      {1234.9L, "1234.9", "1.23E3"},
+      {1500, "1500", "1.5E3"},
+      {9999.5L, "9999.5", "1E4"},
+      {12345, "12345", "1.23E4"},
+      {99960, "99960", "1E5"},
+      {1.125L, "1.125", "1.13"},
+      {-1.125L, "-1.125", "-1.13"},
+      {StrToFloat("2.675"), "2.675", "2.68"},
+      {StrToFloat("1.005"), "1.005", "1"},
+      {-12.345L, "-12.345", "-12.3"},
+      {1.0L / 3, "0.333333333333333", "0.333"},
+      {2.0L / 3, "0.666666666666667", "0.667"},
+      {10.0L / 3, "3.33333333333333", "3.33"},
+      {StrToFloat("0.1") + StrToFloat("0.2"), "0.3", "0.3"},
+      {StrToFloat("0.00001234"), "0.00001234", "0.0000123"},
+      {StrToFloat("0.000001234"), "1.234E-6", "1.23E-6"},
+      {StrToFloat("0.0000099999"), "9.9999E-6", "0.00001"},
+      {999999999999999.0L, "999999999999999", "1E15"},
+      {999999999999999.5L, "1000000000000000", "1E15"},
+      {1e15L, "1E15", "1E15"},
+      {123456789012345678.0L, "1.23456789012346E17", "1.23E17"},
+      {StrToFloat("1.5E-300"), "1.5E-300", "1.5E-300"},
+      {StrToFloat("0.99999"), "0.99999", "1"},
+      {StrToFloat("-0.5"), "-0.5", "-0.5"},
+      {0x1p64L, "1.84467440737096E19", "1.84E19"},
+      {StrToFloat("1e4932"), "1E4932", "1E4932"},
+      {std::numeric_limits<long double>::max(), "1.18973149535723E4932", "1.19E4932"},
+      {std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951", "3.65E-4951"},
+      {kInf, "+Inf", "+Inf"},
+      {-kInf, "-Inf", "-Inf"},
+      {kNaN, "Nan", "Nan"},
+      {-kNaN, "Nan", "Nan"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(ToString(BitsOf(c.value)));
+    EXPECT_EQ(FloatToStr(c.value), c.p15);
+    EXPECT_EQ(FloatToStrF(c.value, ffGeneral, 15, 0), c.p15);
+    for (const int digits : {5, 6, 8}) EXPECT_EQ(FloatToStrF(c.value, ffGeneral, 3, digits), c.p3);
+  }
+}
+
+TEST_F(Conversion, PrecisionAboveSeventeenCountsAsSeventeen) {
+  for (const long double v : {1.0L / 3, 123456789.0L, 2.0L / 3 * 1e-20L}) {
+    EXPECT_EQ(FloatToStrF(v, ffGeneral, 30, 0), FloatToStrF(v, ffGeneral, 17, 0));
+  }
+}
+
+// Writes and reads through the C library too would follow LC_NUMERIC; ours never do.
+TEST_F(Conversion, IgnoresTheLocale) {
+  const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (german == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  EXPECT_EQ(BitsOf(StrToFloat("12.5")), BitsOf(12.5L));
+  EXPECT_THROW(StrToFloat("12,5"), EConvertError);
+  EXPECT_EQ(FloatToStr(12.5L), "12.5");
+  EXPECT_EQ(FloatToStrF(1.0L / 3, ffGeneral, 3, 6), "0.333");
+  EXPECT_EQ(FloatToStr(0x1p70L), "1.18059162071741E21");
+  std::setlocale(LC_ALL, "C");
+}
+
+// Within its exact range (mantissa below 2^64, power of ten at most 10^27) the reading is
+// correctly rounded, so it must agree bit for bit with the C library's.
+TEST_F(Conversion, AgreesWithCorrectRoundingInTheExactRange) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 19);
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa.push_back(static_cast<char>('0' + random() % 10));
+    const int point = static_cast<int>(random() % (static_cast<unsigned>(digits) + 1));
+    std::string text = mantissa.substr(0, static_cast<std::size_t>(point)) + "." +
+                       mantissa.substr(static_cast<std::size_t>(point));
+    const int after_point = digits - point;
+    const int exponent = static_cast<int>(random() % 55) - 27;
+    const int n = exponent - after_point;
+    if (n < -27 || n > 27) continue;
+    text += "e" + std::to_string(exponent);
+    if (random() % 2) text.insert(0, "-");
+    SCOPED_TRACE(text);
+    ASSERT_EQ(BitsOf(StrToFloat(text)), BitsOf(std::strtold(text.c_str(), nullptr)));
+  }
+}
+
+// The digits written are the nearest ones, halfway cases away from zero. The exceptions lie
+// next to a halfway point by about the last bits of an extended number: from just below it
+// the lift may round up, and below 0.1 each scaling step's rounding may move the value across
+// it either way.
+TEST_F(Conversion, WritesTheNearestDigits) {
+  std::mt19937_64 random(7);
+  int near_halfway = 0;
+  for (int i = 0; i < 200000; ++i) {
+    long double value;
+    const std::uint64_t significand = random() | (1ULL << 63);
+    const auto exponent = static_cast<std::uint16_t>(16383 - 70 + random() % 130);
+    std::memcpy(&value, &significand, 8);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &exponent, 2);
+    const int precision = random() % 2 ? 3 : 15;
+    const auto p = static_cast<std::size_t>(precision);
+    // The exact decimal expansion, far enough to judge the halfway point.
+    char exact[128];
+    std::snprintf(exact, sizeof exact, "%.70Le", value);
+    const std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 70);
+    const int e10 = std::atoi(std::strchr(exact, 'e') + 1);
+    const std::string rest = digits.substr(p);
+    std::string nearest = digits.substr(0, p);
+    int nearest_e = e10;
+    if (rest[0] >= '5') {
+      std::size_t j = p;
+      while (j > 0 && nearest[j - 1] == '9') nearest[--j] = '0';
+      if (j == 0) {
+        nearest.insert(0, "1");
+        nearest.pop_back();
+        ++nearest_e;
+      } else {
+        ++nearest[j - 1];
+      }
+    }
+    const std::string written = FloatToStrF(value, ffGeneral, precision, 0);
+    char reread[128];
+    std::snprintf(reread, sizeof reread, "%.*Le", precision - 1,
+                  std::strtold(written.c_str(), nullptr));
+    const std::string written_digits = std::string(1, reread[0]) + std::string(reread + 2, p - 1);
+    const int written_e = std::atoi(std::strchr(reread, 'e') + 1);
+    if (written_digits == nearest && written_e == nearest_e) continue;
+
+    SCOPED_TRACE(std::string(exact) + " P" + std::to_string(precision) + " -> " + written);
+    // Distance from the halfway point, relative to the value.
+    const long double fraction = std::strtold(("0." + rest.substr(0, 30)).c_str(), nullptr);
+    const long double mantissa = std::strtold(exact, nullptr) / std::pow(10.0L, e10);
+    const long double distance =
+        std::fabs(fraction - 0.5L) * std::pow(10.0L, 1 - precision) / mantissa;
+    const int scalings = e10 < -1 ? -e10 - 1 : 0;
+    EXPECT_LT(distance, (scalings + 2) * 1.1e-19L);
+    if (scalings == 0) {
+      EXPECT_LT(fraction, 0.5L) << "only a rounding up is allowed";
+    }
+    ++near_halfway;
+  }
+  EXPECT_LT(near_halfway, 200);
+}
+
+}  // namespace

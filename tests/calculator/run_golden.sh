@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs one script through the headless driver and compares what it prints with the expected
+# file beside it. With UPDATE_GOLDEN=1 the expected file is rewritten instead, for review.
+set -euo pipefail
+driver=$1
+script=$2
+expected=${script%.script}.expected
+
+actual=$(mktemp)
+trap 'rm -f "$actual"' EXIT
+status=0
+"$driver" <"$script" >"$actual" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "driver exited with status $status"
+  exit 1
+fi
+if [ "${UPDATE_GOLDEN:-0}" = 1 ]; then
+  cp "$actual" "$expected"
+  exit 0
+fi
+diff -u "$expected" "$actual"
