@@ -283,4 +283,24 @@ TEST_F(Conversion, WritesTheNearestDigits) {
   EXPECT_LT(near_halfway, 200);
 }
 
+// A power of ten is 1 multiplied by ten k times, each product rounded, up to the top of the
+// range; beyond it the reading gives an infinity or a zero.
+TEST_F(Conversion, ScalesByRepeatedlyRoundedPowersOfTen) {
+  volatile long double ten = 10;  // keeps the loop at run time
+  long double power = 1;
+  for (int k = 0; k <= 4932; ++k) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    ASSERT_EQ(BitsOf(StrToFloat("1e" + std::to_string(k))), BitsOf(power));
+    if (k <= 4930) {
+      ASSERT_EQ(BitsOf(StrToFloat("1e-" + std::to_string(k))), BitsOf(1 / power));
+    }
+    power = power * ten;
+  }
+  EXPECT_EQ(StrToFloat("1e4933"), kInf);
+  EXPECT_EQ(StrToFloat("0.1e4934"), kInf);  // 1 x 10^4930 x 10^3, with n = 4933
+  // Beyond 10^4930 the reading takes one large step, then the rest.
+  EXPECT_EQ(BitsOf(StrToFloat("5e-4940")), BitsOf(5 / StrToFloat("1e4930") / 1e10L));
+  EXPECT_EQ(BitsOf(StrToFloat("3e4931")), BitsOf(3 * StrToFloat("1e4930") * 10));
+}
+
 }  // namespace
