@@ -8,8 +8,8 @@ packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev locales
   libgtk2.0-dev libgtest-dev libbenchmark-dev
   # window tests and screenshots
-  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
-  dbus dbus-x11 at-spi2-core libatk-adaptor python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
+  xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick
+  dbus dbus-x11 at-spi2-core libatk-adaptor libgail-common python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

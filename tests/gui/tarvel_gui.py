@@ -1,0 +1,705 @@
+"""Drives the real Tarvel window the way a person does, for the GUI tests.
+
+A test module starts one `Desktop` (Xvfb on a free display, openbox, a session D-Bus and the
+accessibility bus), then starts the program as an `App` as often as it needs a fresh window.
+Input goes through XTEST (xdotool); what the person sees is read back through AT-SPI (the
+controls' texts, focus, visibility, the dialogs) and through the X properties of the windows
+(xprop, xwininfo).
+
+Run with Debian's own Python (/usr/bin/python3): it has gi and pyatspi.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+# Where the tests find the program; CTest sets these, the defaults suit a run from the source
+# tree after `cmake --build build`.
+_SOURCE_ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+TARVEL = os.environ.get("TARVEL_EXE", os.path.join(_SOURCE_ROOT, "build", "tarvel"))
+HEADLESS = os.environ.get(
+    "TARVEL_HEADLESS", os.path.join(_SOURCE_ROOT, "build", "tarvel-headless"))
+ARTIFACTS = os.environ.get(
+    "TARVEL_GUI_ARTIFACTS", os.path.join(_SOURCE_ROOT, "build", "gui-artifacts"))
+
+SCREEN = (1920, 1080)
+TIMEOUT = 10.0  # seconds for anything the program should do at once
+SETTLE = 0.4  # seconds to let queued input reach the program before checking nothing happened
+
+# The accessible name of each control, by component name: "<group caption>: <row label>" and,
+# where a row has two boxes, ", <column heading>".
+ACCESSIBLE_NAMES = {
+    "eNikBaseConz": "Nikotin: Konzentration mg/ml, Basis",
+    "eNikBaseConzDest": "Nikotin: Konzentration mg/ml, Ziel",
+    "eNikBasePG": "Nikotin: PG Anteil in %, Basis",
+    "eNikBasePGDest": "Nikotin: PG Anteil in %, Ziel",
+    "eNikBaseVG": "Nikotin: VG Anteil in %, Basis",
+    "eNikBaseVGDest": "Nikotin: VG Anteil in %, Ziel",
+    "eNikVol": "Nikotin: Nikotin Basis Volumen in %",
+    "lFlvMax": "Aroma: Konzentration %, Basis",
+    "eFlvConz": "Aroma: Konzentration %, Ziel",
+    "eFlvPG": "Aroma: PG Anteil in %, Basis",
+    "eFlvPGDest": "Aroma: PG Anteil in %, Ziel",
+    "eFlvVG": "Aroma: VG Anteil in %, Basis",
+    "eFlvVGDest": "Aroma: VG Anteil in %, Ziel",
+    "eFlvBrand": "Aroma: Marke",
+    "cbNullCan": "Nuller: PVG Kanisterware",
+    "eNullBasePG": "Nuller: PG Anteil in %, Basis",
+    "eNullPG": "Nuller: PG Anteil in %, Anteile",
+    "eNullBaseVG": "Nuller: VG Anteil in %, Basis",
+    "eNullVG": "Nuller: VG Anteil in %, Anteile",
+    "eNullBasePGQual": "Nuller: PG Qualität in %",
+    "eNullBaseVGQual": "Nuller: VG Qualität in %",
+    "eNullBaseFlow": "Nuller: Flussmittel in %, Basis",
+    "eNullFlow": "Nuller: Flussmittel in %, Anteile",
+    "eNullBaseMix": "Nuller: Menge Nuller in ml",
+    "eNullMixPG": "Nuller: PG Nuller in ml",
+    "eNullMixVG": "Nuller: VG Nuller in ml",
+    "eNullMixFlow": "Nuller: Flussmittel in ml",
+    "eMixAmt": "Mix: Menge in ml",
+    "eMixNik": "Mix: Nikotin in ml",
+    "eMixFlv": "Mix: Aroma in ml",
+    "eMixNull": "Mix: Nuller in ml",
+    "eMixPG": "Mix: PG Gesamt in %",
+    "eMixVG": "Mix: VG Gesamt in %",
+    "eMixFlow": "Mix: Fluss Gesamt in %",
+}
+
+# The boxes the calculations read or write, in the order of the headless driver's dump.
+FIELDS = [
+    "eNikBaseConz", "eNikBaseConzDest", "eNikBasePG", "eNikBaseVG", "eNikBasePGDest",
+    "eNikBaseVGDest", "eNikVol", "lFlvMax", "eFlvPG", "eFlvVG", "eFlvConz", "eFlvPGDest",
+    "eFlvVGDest", "eNullBasePG", "eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual",
+    "eNullBaseFlow", "eNullFlow", "eNullPG", "eNullVG", "eNullBaseMix", "eNullMixPG",
+    "eNullMixVG", "eNullMixFlow", "eMixAmt", "eMixNik", "eMixFlv", "eMixNull", "eMixPG",
+    "eMixVG", "eMixFlow",
+]
+HIDEABLE = ["eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual"]
+
+ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
+EXCEPTION_LINE = "TApplication.HandleException "
+
+
+class GuiError(AssertionError):
+    """A check on the window failed; the message says what was expected and what was seen."""
+
+
+def wait_until(probe, timeout=TIMEOUT, what="condition", interval=0.05):
+    """Polls `probe` until it returns a true value and returns that value.
+
+    On time-out raises GuiError naming `what` and the last value seen (or the last error the
+    probe raised, for a window that is still being built).
+    """
+    deadline = time.monotonic() + timeout
+    last, last_error = None, None
+    while True:
+        try:
+            last = probe()
+            last_error = None
+            if last:
+                return last
+        except GuiError:
+            raise
+        except Exception as error:  # noqa: BLE001 - the object may not be there yet
+            last_error = error
+        if time.monotonic() >= deadline:
+            seen = f"error {last_error!r}" if last_error else f"{last!r}"
+            raise GuiError(f"timed out after {timeout:.0f} s waiting for {what}; last seen: {seen}")
+        time.sleep(interval)
+
+
+def run(args, check=True, **kwargs):
+    result = subprocess.run(args, capture_output=True, text=True, check=False, **kwargs)
+    if check and result.returncode != 0:
+        raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr}")
+    return result.stdout
+
+
+class Desktop:
+    """Xvfb on a free display with openbox, a session D-Bus and the accessibility bus.
+
+    One per test process: the accessibility library binds to the bus of the first display it
+    sees, so a process never changes desktops.
+    """
+
+    def __init__(self, window_manager=True):
+        self.window_manager = window_manager
+        self.procs = []
+        self.home = tempfile.mkdtemp(prefix="tarvel-gui-")
+        self.display = None
+        self.atspi = None
+
+    def start(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start(self):
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.environ.update({
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "LANG": "C.UTF-8",
+            "GTK_MODULES": "gail:atk-bridge",
+            "NO_AT_BRIDGE": "0",
+        })
+        for name in ("LC_ALL", "LANGUAGE", "XAUTHORITY", "SESSION_MANAGER", "GTK2_RC_FILES"):
+            os.environ.pop(name, None)
+
+        # Xvfb picks a free display number itself and writes it to the pipe.
+        read_end, write_end = os.pipe()
+        xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                            f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                           pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError(f"Xvfb did not start (exit {xvfb.poll()})")
+        self.display = ":" + number
+        os.environ["DISPLAY"] = self.display
+
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("the session D-Bus did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        wait_until(lambda: "AT_SPI_BUS" in run(["xprop", "-root", "AT_SPI_BUS"], check=False)
+                   and "not found" not in run(["xprop", "-root", "AT_SPI_BUS"], check=False),
+                   what="the accessibility bus")
+
+        if self.window_manager:
+            self._spawn(["openbox", "--sm-disable"])
+            wait_until(lambda: "window id" in run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                what="openbox to manage the screen")
+
+        import pyatspi  # noqa: PLC0415 - only now is the right bus known
+        self.atspi = pyatspi
+
+    def _spawn(self, args, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        proc = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def stop(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
+            if proc.stdout:
+                proc.stdout.close()
+        self.procs.clear()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def screenshot(self, name):
+        """Saves the whole screen as ARTIFACTS/name.png; returns the path or None."""
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        path = os.path.join(ARTIFACTS, re.sub(r"[^A-Za-z0-9_.-]", "_", name) + ".png")
+        try:
+            subprocess.run(["import", "-window", "root", path], timeout=20,
+                           capture_output=True, check=True)
+        except (OSError, subprocess.SubprocessError):
+            return None
+        return path
+
+    # Input through XTEST, to whatever window has the focus, as from a keyboard and mouse.
+
+    @staticmethod
+    def key(*keys):
+        """Presses and releases each key in turn (xdotool names: Return, Tab, shift+Tab...)."""
+        run(["xdotool", "key", "--delay", "40", *keys])
+
+    @staticmethod
+    def type(text):
+        run(["xdotool", "type", "--delay", "40", text])
+
+    @staticmethod
+    def click(x, y, button=1):
+        run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
+
+    @staticmethod
+    def move_mouse(x, y):
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    @staticmethod
+    def set_clipboard(text):
+        """Puts `text` on the CLIPBOARD; the returned process serves it until it is ended."""
+        proc = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        proc.stdin.write(text.encode())
+        proc.stdin.close()
+        wait_until(lambda: Desktop.clipboard() == text, what=f"the clipboard to hold {text!r}")
+        return proc
+
+    @staticmethod
+    def clipboard():
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                capture_output=True, timeout=10, check=False)
+        return result.stdout.decode(errors="replace") if result.returncode == 0 else None
+
+
+def xprop(window, prop):
+    """The value of one X property of a window as xprop prints it after '=' or ':'."""
+    where = ["-root"] if window == "root" else ["-id", str(window)]
+    out = run(["xprop", *where, prop], check=False).strip()
+    if "not found" in out or "no such atom" in out or not out:
+        return None
+    return re.split(r"\s*[=:]\s*", out, maxsplit=1)[1] if re.search(r"[=:]", out) else out
+
+
+def window_geometry(window):
+    """(x, y, width, height) of a window's client area, in screen coordinates."""
+    out = run(["xwininfo", "-id", str(window)])
+    values = {}
+    for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                       ("w", "Width"), ("h", "Height")):
+        values[key] = int(re.search(label + r":\s*(-?\d+)", out).group(1))
+    return values["x"], values["y"], values["w"], values["h"]
+
+
+class App:
+    """One run of the program under a Desktop, with its output collected as it comes."""
+
+    def __init__(self, desktop, exe=TARVEL):
+        self.desktop = desktop
+        self.atspi = desktop.atspi
+        self.exe = exe
+        self.proc = None
+        self.stdout_lines = []
+        self.stderr_text = []
+        self._threads = []
+        self._accessible = None
+        self._controls = {}
+        self.window = None
+
+    # Life cycle.
+
+    def start(self):
+        self.proc = subprocess.Popen([self.exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     stdin=subprocess.DEVNULL)
+        for stream, sink in ((self.proc.stdout, self.stdout_lines),
+                             (self.proc.stderr, self.stderr_text)):
+            thread = threading.Thread(target=self._drain, args=(stream, sink), daemon=True)
+            thread.start()
+            self._threads.append(thread)
+        self.window = wait_until(self._find_x_window, what="the window titled 'Tarvel'")
+        self._accessible = wait_until(self._find_frame, what="the window on the accessibility bus")
+        wait_until(lambda: self.focused() is not None, what="a control to take the focus")
+        return self
+
+    @staticmethod
+    def _drain(stream, sink):
+        for raw in iter(stream.readline, b""):
+            sink.append(raw.decode(errors="replace").rstrip("\n"))
+        stream.close()
+
+    def _find_x_window(self):
+        self._check_running("before its window appeared")
+        out = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+                   "--name", "^Tarvel$"], check=False)
+        ids = out.split()
+        return int(ids[0]) if ids else None
+
+    def _application(self):
+        desktop = self.atspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def _find_frame(self):
+        app = self._application()
+        if app is None:
+            return None
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child.getRole() == self.atspi.ROLE_FRAME and child.name == "Tarvel":
+                return child
+        return None
+
+    def _check_running(self, when):
+        if self.proc.poll() is not None:
+            raise GuiError(f"tarvel ended {when} with status {self.proc.returncode}; "
+                           f"stdout: {self.stdout_lines!r}; stderr: {''.join(self.stderr_text)!r}")
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """Waits for the process to end and returns its exit status."""
+        try:
+            self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired as error:
+            raise GuiError(f"tarvel still running {timeout:.0f} s after it should have ended") \
+                from error
+        for thread in self._threads:
+            thread.join(timeout=5)
+        return self.proc.returncode
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for thread in self._threads:
+            thread.join(timeout=5)
+
+    def exception_lines(self):
+        return [line for line in self.stdout_lines if line.startswith(EXCEPTION_LINE)]
+
+    # Reading the window.
+
+    def control(self, name):
+        """The accessible object of a control, by component name."""
+        if name not in self._controls:
+            wanted = ACCESSIBLE_NAMES.get(name, name)
+            found = self._find_named(self._accessible, wanted)
+            if found is None:
+                raise GuiError(f"no control named {wanted!r} ({name}) in the window")
+            self._controls[name] = found
+        return self._controls[name]
+
+    def _find_named(self, root, wanted):
+        return self.atspi.findDescendant(root, lambda acc: acc.name == wanted, breadth_first=True)
+
+    def text(self, name):
+        text = self.control(name).queryText()
+        return text.getText(0, text.characterCount)
+
+    def texts(self, names=FIELDS):
+        return {name: self.text(name) for name in names}
+
+    def states(self, name):
+        return self.control(name).getState()
+
+    def visible(self, name):
+        return self.states(name).contains(self.atspi.STATE_SHOWING)
+
+    def checked(self, name="cbNullCan"):
+        return self.states(name).contains(self.atspi.STATE_CHECKED)
+
+    def has_focus(self, name):
+        return self.states(name).contains(self.atspi.STATE_FOCUSED)
+
+    def focused(self):
+        """The component name of the control with the keyboard focus, or None."""
+        for name in ACCESSIBLE_NAMES:
+            try:
+                if self.has_focus(name):
+                    return name
+            except GuiError:
+                continue
+        return None
+
+    def selection(self, name):
+        """(start, end) of the selected text of a box, or None when nothing is selected."""
+        text = self.control(name).queryText()
+        if text.getNSelections() == 0:
+            return None
+        start, end = text.getSelection(0)
+        return (start, end) if start != end else None
+
+    def caret(self, name):
+        return self.control(name).queryText().caretOffset
+
+    def centre(self, accessible):
+        x, y, w, h = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return x + w // 2, y + h // 2
+
+    def label(self, caption):
+        """The accessible object of the label showing `caption`."""
+        found = self.atspi.findDescendant(
+            self._accessible,
+            lambda acc: acc.getRole() == self.atspi.ROLE_LABEL and acc.name == caption)
+        if found is None:
+            raise GuiError(f"no label {caption!r} in the window")
+        return found
+
+    # Acting on the window as a person does.
+
+    def click_control(self, name):
+        self.desktop.click(*self.centre(self.control(name)))
+
+    def click_label(self, caption):
+        self.desktop.click(*self.centre(self.label(caption)))
+
+    def focus(self, name):
+        """Clicks into a box and waits until it has the focus."""
+        self.click_control(name)
+        wait_until(lambda: self.has_focus(name), what=f"{name} to take the focus")
+
+    def replace_text(self, name, text):
+        """Focuses a box and replaces its whole text by typing, leaving the caret at the end."""
+        self.focus(name)
+        self.desktop.key("End", "shift+Home")
+        if text:
+            self.desktop.type(text)
+        else:
+            self.desktop.key("BackSpace")
+        self.wait_text(name, text)
+
+    def wait_text(self, name, expected, timeout=TIMEOUT):
+        wait_until(lambda: self.text(name) == expected, timeout=timeout,
+                   what=f"{name} to show {expected!r} (it shows {self._safe_text(name)!r})")
+
+    def _safe_text(self, name):
+        try:
+            return self.text(name)
+        except Exception:  # noqa: BLE001 - only for messages
+            return "?"
+
+    def wait_focus(self, name):
+        wait_until(lambda: self.has_focus(name),
+                   what=f"the focus in {name} (it is in {self.focused()})")
+
+    def settle(self):
+        """Lets queued input reach the program, then makes one round trip to it."""
+        time.sleep(SETTLE)
+        self._check_running("unexpectedly")
+        self.text("eNikBaseConz")
+
+    # Dialogs.
+
+    def dialogs(self):
+        app = self._application()
+        if app is None:
+            return []
+        found = []
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child is None or child.getRole() not in (self.atspi.ROLE_DIALOG,
+                                                        self.atspi.ROLE_ALERT):
+                continue
+            if child.getState().contains(self.atspi.STATE_SHOWING):
+                found.append(Dialog(self, child))
+        return found
+
+    def wait_dialog(self, timeout=TIMEOUT):
+        return wait_until(lambda: (self.dialogs() or [None])[0], timeout=timeout,
+                          what="a dialog to open")
+
+    def wait_no_dialog(self, timeout=TIMEOUT):
+        wait_until(lambda: not self.dialogs(), timeout=timeout, what="the dialog to close")
+
+    def x_windows(self):
+        """The program's top-level windows that the window manager manages, by X id."""
+        out = xprop("root", "_NET_CLIENT_LIST") or ""
+        ids = [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+        return [w for w in ids if xprop(w, "_NET_WM_PID") == str(self.proc.pid)]
+
+    def dialog_x_window(self):
+        """The X window of the open dialog: the program's managed window that is not the main
+        window."""
+        others = [w for w in self.x_windows() if w != self.window]
+        return others[0] if others else None
+
+
+class Dialog:
+    """A modal dialog of the program as the accessibility bus shows it."""
+
+    def __init__(self, app, accessible):
+        self.app = app
+        self.accessible = accessible
+        self.atspi = app.atspi
+
+    @property
+    def title(self):
+        return self.accessible.name
+
+    def text(self):
+        """The dialog's message: the texts of its labels, in order, joined by line feeds."""
+        labels = self.atspi.findAllDescendants(
+            self.accessible, lambda acc: acc.getRole() == self.atspi.ROLE_LABEL)
+        texts = []
+        for label in labels:
+            if not label.getState().contains(self.atspi.STATE_SHOWING):
+                continue
+            text = label.queryText()
+            value = text.getText(0, text.characterCount)
+            if value:
+                texts.append(value)
+        return "\n".join(texts)
+
+    def buttons(self):
+        found = self.atspi.findAllDescendants(
+            self.accessible, lambda acc: acc.getRole() == self.atspi.ROLE_PUSH_BUTTON)
+        return {button.name: button for button in found}
+
+    def click(self, button_name):
+        buttons = self.buttons()
+        if button_name not in buttons:
+            raise GuiError(f"the dialog has no button {button_name!r}; it has {list(buttons)}")
+        self.app.desktop.click(*self.app.centre(buttons[button_name]))
+
+    def default_button(self):
+        for name, button in self.buttons().items():
+            if button.getState().contains(self.atspi.STATE_IS_DEFAULT):
+                return name
+        return None
+
+    def has_icon(self):
+        return self.atspi.findDescendant(
+            self.accessible, lambda acc: acc.getRole() == self.atspi.ROLE_ICON) is not None
+
+
+class Headless:
+    """The calculator without a window, fed the same editing-done events as the window."""
+
+    def __init__(self):
+        self.script = ["create", "show"]
+        self.errors = []  # the conversion errors of the last dump's run, in order
+
+    def set(self, name, text):
+        self.script.append(f"set {name} {text}")
+
+    def done(self, name):
+        self.script.append(f"done {name}")
+
+    def click(self, name="cbNullCan"):
+        self.script.append(f"click {name}")
+
+    def dump(self):
+        result = subprocess.run([HEADLESS], input="\n".join(self.script + ["dump"]) + "\n",
+                                capture_output=True, text=True, timeout=30, check=False)
+        texts, visible, checked, self.errors = {}, {}, {}, []
+        for line in result.stdout.splitlines():
+            parts = line.split(" ", 2)
+            if parts[0] == "error":
+                self.errors.append(line[len("error "):])
+            elif parts[0] == "text":
+                texts[parts[1]] = parts[2] if len(parts) > 2 else ""
+            elif parts[0] == "visible":
+                visible[parts[1]] = parts[2] == "1"
+            elif parts[0] == "checked":
+                checked[parts[1]] = parts[2] == "1"
+        if not texts:
+            raise GuiError(f"the headless driver printed no texts: {result.stdout!r} "
+                           f"{result.stderr!r}")
+        return texts, visible, checked
+
+
+def differences(seen, expected):
+    """The lines 'name: window shows X, expected Y' for every differing entry."""
+    return [f"{name}: window shows {seen.get(name)!r}, expected {value!r}"
+            for name, value in expected.items() if seen.get(name) != value]
+
+
+class GuiTestCase(unittest.TestCase):
+    """One Desktop for the module's tests; each test starts the program afresh."""
+
+    desktop = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(TARVEL, os.X_OK):
+            raise unittest.SkipTest(f"{TARVEL} is not built")
+        cls.desktop = Desktop().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.desktop:
+            cls.desktop.stop()
+
+    def setUp(self):
+        self.app = None
+        self.headless = Headless()
+
+    def tearDown(self):
+        if self.app:
+            self.app.stop()
+
+    def start(self):
+        self.app = App(self.desktop).start()
+        return self.app
+
+    def edit(self, name, text, finish="Return"):
+        """Types `text` over a box's text and ends the editing with `finish` (a key name);
+        the headless calculator is fed the same editing-done event."""
+        self.app.replace_text(name, text)
+        self.desktop.key(finish)
+        self.headless.set(name, text)
+        self.headless.done(name)
+
+    def assert_no_error(self, context):
+        self.app.settle()
+        dialogs = self.app.dialogs()
+        if dialogs or self.app.exception_lines():
+            self.fail(f"{context}: expected no error, saw the dialog "
+                      f"{[d.text() for d in dialogs]!r} and the output "
+                      f"{self.app.exception_lines()!r}")
+
+    def assert_texts(self, expected, context=""):
+        seen = self.app.texts(list(expected))
+        diff = differences(seen, expected)
+        if diff:
+            self.fail((context + ":\n  " if context else "") + "\n  ".join(diff))
+
+    def assert_like_headless(self, headless, context, timeout=TIMEOUT):
+        """The window's texts, visibility and tick come to equal the headless calculator's."""
+        texts, visible, checked = headless.dump()
+
+        def diff():
+            found = differences(self.app.texts(), texts)
+            found += [f"{name} visible: window {self.app.visible(name)}, expected {value}"
+                      for name, value in visible.items() if self.app.visible(name) != value]
+            found += [f"{name} ticked: window {self.app.checked(name)}, expected {value}"
+                      for name, value in checked.items() if self.app.checked(name) != value]
+            return found
+
+        try:
+            wait_until(lambda: not diff(), timeout=timeout, what="the headless results")
+        except GuiError:
+            self.fail(f"{context}: the window differs from the headless calculator fed "
+                      f"{headless.script[2:]}:\n  " + "\n  ".join(diff()))
+
+
+class _ScreenshotResult(unittest.TextTestResult):
+    """Saves a screenshot of the screen at every failure, while the window is still there."""
+
+    def _shoot(self, test):
+        desktop = getattr(test, "desktop", None)
+        if desktop and desktop.display:
+            path = desktop.screenshot(test.id())
+            if path:
+                self.stream.writeln(f"\nscreenshot: {path}")
+
+    def addFailure(self, test, err):
+        self._shoot(test)
+        super().addFailure(test, err)
+
+    def addError(self, test, err):
+        self._shoot(test)
+        super().addError(test, err)
+
+
+def main():
+    """Runs the calling module's tests; exits non-zero on a failure."""
+    runner = unittest.TextTestRunner(resultclass=_ScreenshotResult, verbosity=2,
+                                     stream=sys.stdout)
+    program = unittest.main(module="__main__", testRunner=runner, exit=False)
+    sys.exit(0 if program.result.wasSuccessful() else 1)

@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""The window as it first appears, its frame under a window manager, and closing it."""
+
+import tarvel_gui as gui
+
+# Motif window-manager hints: bits of the functions and decorations fields.
+MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close": 32}
+MWM_DECORATIONS = {"border": 2, "resizeh": 4, "title": 8, "menu": 16, "minimize": 32,
+                   "maximize": 64}
+MWM_ALL = 1
+
+
+def mwm_set(value, bits):
+    """The names a Motif hints field grants; the ALL bit turns the rest into exclusions."""
+    granted = {name for name, bit in bits.items() if value & bit}
+    return set(bits) - granted if value & MWM_ALL else granted
+
+
+class StartupTest(gui.GuiTestCase):
+
+    def test_frame_is_a_fixed_size_dialog_frame_named_tarvel(self):
+        app = self.start()
+        window = app.window
+        for prop in ("_NET_WM_NAME", "WM_NAME"):
+            self.assertEqual(gui.xprop(window, prop), '"Tarvel"', f"window title in {prop}")
+
+        x, y, width, height = gui.window_geometry(window)
+        self.assertEqual((width, height), (577, 517), "client area (width, height)")
+
+        hints = gui.xprop(window, "WM_NORMAL_HINTS") or ""
+        self.assertIn("minimum size: 577 by 517", hints, "WM_NORMAL_HINTS: " + hints)
+        self.assertIn("maximum size: 577 by 517", hints, "WM_NORMAL_HINTS: " + hints)
+
+        motif = gui.xprop(window, "_MOTIF_WM_HINTS")
+        self.assertIsNotNone(motif, "_MOTIF_WM_HINTS is not set")
+        flags, functions, decorations = (int(v, 16) for v in motif.split(",")[:3])
+        self.assertEqual(flags & 3, 3, f"_MOTIF_WM_HINTS {motif}: functions and decorations")
+        self.assertEqual(mwm_set(functions, MWM_FUNCTIONS), {"move", "minimize", "close"},
+                         f"window-manager functions in _MOTIF_WM_HINTS {motif}")
+        self.assertEqual(mwm_set(decorations, MWM_DECORATIONS),
+                         {"border", "title", "menu", "minimize"},
+                         f"decorations in _MOTIF_WM_HINTS {motif}")
+
+        self.assertEqual(gui.xprop(window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL")
+        self.assertIsNone(gui.xprop(window, "WM_TRANSIENT_FOR"), "an ordinary top-level window")
+        state = gui.xprop(window, "_NET_WM_STATE") or ""
+        self.assertNotIn("ABOVE", state, "not a stay-on-top window")
+
+        # What the window manager made of it: it can be moved, minimised and closed only.
+        actions = gui.xprop(window, "_NET_WM_ALLOWED_ACTIONS") or ""
+        for action in ("MOVE", "MINIMIZE", "CLOSE"):
+            self.assertIn("_NET_WM_ACTION_" + action, actions, "allowed actions")
+        for action in ("RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"):
+            self.assertNotIn("_NET_WM_ACTION_" + action, actions, "allowed actions")
+
+        # The requested position 1068, 127 fits the screen, so the window manager keeps it.
+        left, _, top, _ = (int(v) for v in gui.xprop(window, "_NET_FRAME_EXTENTS").split(","))
+        self.assertIn((1068, 127), [(x - left, y - top), (x, y)],
+                      f"window position: client at {(x, y)}, frame at {(x - left, y - top)}")
+
+    def test_start_up_state_equals_the_calculators_and_focus_is_in_the_first_box(self):
+        app = self.start()
+        app.wait_focus("eNikBaseConz")
+        self.assertEqual(app.selection("eNikBaseConz"), (0, 2),
+                         "the text of eNikBaseConz is selected when the window is first shown")
+        self.assert_like_headless(self.headless, "after start-up")
+        self.assertFalse(app.checked("cbNullCan"), "cbNullCan is not ticked")
+        for name in gui.HIDEABLE:
+            self.assertTrue(app.visible(name), f"{name} is visible")
+        # The designed texts of the input boxes are never written back at start-up.
+        self.assert_texts({"eNikBaseConz": "20", "eNikBasePG": "100", "eNikBaseConzDest": "0",
+                           "eFlvConz": "0", "eFlvPG": "100", "eFlvBrand": "Brand",
+                           "eNullBasePG": "100", "eNullBasePGQual": "100",
+                           "eNullBaseVGQual": "100", "eNullBaseFlow": "0",
+                           "eNullBaseMix": "0", "eMixAmt": "100", "lFlvMax": "100"},
+                          "designed texts after start-up")
+        status = app.atspi.findDescendant(
+            app._accessible, lambda acc: acc.getRole() == app.atspi.ROLE_STATUS_BAR)
+        self.assertIsNotNone(status, "the window has a status bar")
+        self.assertEqual(status.name, "", "the status bar shows nothing")
+        self.assertEqual(app.exception_lines(), [], "start-up raised no error")
+
+    def test_closing_the_window_ends_with_status_0(self):
+        app = self.start()
+        self.edit("eNikBaseConzDest", "6")  # some work done first; nothing is saved
+        self.assert_like_headless(self.headless, "before closing")
+        self.desktop.key("alt+F4")  # the window manager's close command
+        self.assertEqual(app.wait_exit(), 0, "exit status after closing the window")
+        self.assertEqual(app.exception_lines(), [], "no error on the way out")
+
+
+if __name__ == "__main__":
+    gui.main()
