@@ -1,0 +1,5 @@
+// The benchmark groups; each registers its cases side by side with the C library's.
+#pragma once
+
+void RegisterConversionBenchmarks();
+void RegisterChainBenchmarks();

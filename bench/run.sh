@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmark with repetitions, then prints the median of every case and the
+# ratios our goals are stated in. Usage: bench/run.sh [REPETITIONS] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+repetitions=${1:-10}
+build=${2:-build}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target tarvel-bench -j"$(nproc)" >/dev/null
+
+json=$(mktemp)
+trap 'rm -f "$json"' EXIT
+# Repetitions are interleaved in random order, so that a change in the machine's load falls on
+# both sides of a pair alike.
+"$build/bench/tarvel-bench" --benchmark_repetitions="$repetitions" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+
+python3 - "$json" <<'PY'
+import json, sys
+
+data = json.load(open(sys.argv[1]))
+scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+median = {}
+count = {}
+for b in data["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        median[b["run_name"]] = b["cpu_time"] * scale[b["time_unit"]]
+    if b.get("aggregate_name") == "mean" and "items_per_second" in b:
+        count[b["run_name"]] = b["items_per_second"] * b["cpu_time"] * scale[b["time_unit"]] / 1e9
+
+ctx = data["context"]
+print(f"{ctx['num_cpus']} cpus at {ctx['mhz_per_cpu']} MHz, {len(median)} cases, "
+      f"median of {sys.argv[0] and ''}{data['benchmarks'][0].get('repetitions', '?')} repetitions")
+
+typical = ["20", "100", "12.5", "0.333333333333333", "1e3", "random"]
+missed = []
+
+def per_item(name):
+    return median[name] / round(count.get(name, 1.0))
+
+def table(title, ours, glibc, cases, goal=True):
+    print(f"\n{title}")
+    print(f"  {'case':<22}{ours + ' ns':>16}{glibc + ' ns':>16}{'ratio':>8}")
+    for case in cases:
+        a, b = f"{ours}/{case}", f"{glibc}/{case}"
+        if a not in median or b not in median:
+            continue
+        ratio = median[a] / median[b]
+        verdict = ""
+        if goal:
+            verdict = "  met" if ratio <= 1 else "  MISSED"
+            if ratio > 1:
+                missed.append(f"{a} / {b} = {ratio:.2f}")
+        print(f"  {case:<22}{per_item(a):>16.1f}{per_item(b):>16.1f}{ratio:>8.2f}{verdict}")
+
+table("Reading typical texts: StrToFloat / strtold, goal <= 1", "StrToFloat", "strtold", typical)
+table("Writing at precision 3: FloatToStrF / snprintf %.3Lg, goal <= 1",
+      "FloatToStrF3", "snprintf3", typical)
+table("Writing at precision 15: FloatToStr / snprintf %.15Lg, goal <= 1",
+      "FloatToStr", "snprintf15", typical)
+table("Full chain: FormCreate / the same chain on strtold and snprintf, goal <= 1",
+      "FormCreate", "glibc-chain", ["designed", "typical"])
+
+extremes = ["255-chars", "1e-4950", "1e4932", "exp-5-digits", "exp-250-digits",
+            "exp-minus-5-digits", "exp-minus-250-digits"]
+table("Reading extreme texts (for comparison)", "StrToFloat", "strtold", extremes, goal=False)
+table("Writing extreme values at precision 3 (for comparison)", "FloatToStrF3", "snprintf3",
+      extremes, goal=False)
+table("Writing extreme values at precision 15 (for comparison)", "FloatToStr", "snprintf15",
+      extremes, goal=False)
+
+# The value of an exponent costs nothing: only its digits are scanned, and a text has at most
+# 255 characters, so no extreme text may take longer than the longest mantissa.
+print("\nExponent digits: the time is bounded by the longest text, whatever the exponent")
+longest = median["StrToFloat/255-chars"]
+for sign in ["", "minus-"]:
+    short, long_ = median[f"StrToFloat/exp-{sign}5-digits"], median[f"StrToFloat/exp-{sign}250-digits"]
+    bounded = long_ <= longest
+    print(f"  exponent {'-' if sign else '+'}: 5 digits {short:.1f} ns, 250 digits {long_:.1f} ns, "
+          f"ratio {long_ / short:.2f}, {(long_ - short) / 245:.2f} ns per extra digit; "
+          f"255-character text {longest:.1f} ns: {'met' if bounded else 'MISSED'}")
+    if not bounded:
+        missed.append(f"StrToFloat/exp-{sign}250-digits above StrToFloat/255-chars")
+for case in ["1e4932", "1e-4950"]:
+    t = median[f"StrToFloat/{case}"]
+    print(f"  {case}: {t:.1f} ns: {'met' if t <= longest else 'MISSED'}")
+    if t > longest:
+        missed.append(f"StrToFloat/{case} above StrToFloat/255-chars")
+
+print("\nGoals: " + ("all met" if not missed else "missed: " + "; ".join(missed)))
+PY
