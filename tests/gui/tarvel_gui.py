@@ -83,6 +83,17 @@ FIELDS = [
 ]
 HIDEABLE = ["eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual"]
 
+# Every control that takes the focus, in Tab order: group by group, by tab order within each.
+TAB_ORDER = [
+    "eNikBaseConz", "eNikBasePG", "eNikBaseVG", "eNikBaseConzDest", "eNikBasePGDest",
+    "eNikBaseVGDest", "eNikVol",
+    "eFlvConz", "eFlvPG", "eFlvVG", "eFlvPGDest", "eFlvVGDest", "eFlvBrand",
+    "eNullBasePG", "eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual", "eNullBaseFlow",
+    "eNullPG", "eNullVG", "eNullFlow", "eNullBaseMix", "eNullMixPG", "eNullMixVG",
+    "eNullMixFlow", "cbNullCan",
+    "eMixAmt", "eMixNik", "eMixFlv", "eMixNull", "eMixPG", "eMixVG", "eMixFlow",
+]
+
 ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
 EXCEPTION_LINE = "TApplication.HandleException "
 
@@ -242,11 +253,11 @@ class Desktop:
 
     @staticmethod
     def click(x, y, button=1):
-        run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
+        run(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
 
     @staticmethod
     def move_mouse(x, y):
-        run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        run(["xdotool", "mousemove", str(x), str(y)])
 
     @staticmethod
     def set_clipboard(text):
@@ -431,14 +442,29 @@ class App:
         x, y, w, h = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
         return x + w // 2, y + h // 2
 
-    def label(self, caption):
-        """The accessible object of the label showing `caption`."""
-        found = self.atspi.findDescendant(
+    def labels(self, caption):
+        """The accessible objects of every label showing `caption`."""
+        return self.atspi.findAllDescendants(
             self._accessible,
             lambda acc: acc.getRole() == self.atspi.ROLE_LABEL and acc.name == caption)
-        if found is None:
-            raise GuiError(f"no label {caption!r} in the window")
-        return found
+
+    def label(self, caption):
+        """The accessible object of the one label showing `caption`."""
+        found = self.labels(caption)
+        if len(found) != 1:
+            raise GuiError(f"expected one label {caption!r} in the window, found {len(found)}")
+        return found[0]
+
+    def is_active(self):
+        """Whether the window manager has made the main window the active window."""
+        active = xprop("root", "_NET_ACTIVE_WINDOW") or ""
+        return active.endswith(hex(self.window))
+
+    def click_title_bar(self):
+        """Clicks the window frame's title bar, away from its buttons."""
+        x, y, width, _ = window_geometry(self.window)
+        top = int(xprop(self.window, "_NET_FRAME_EXTENTS").split(",")[2])
+        self.desktop.click(x + width // 3, y - max(top // 2, 1))
 
     # Acting on the window as a person does.
 
@@ -456,11 +482,10 @@ class App:
     def replace_text(self, name, text):
         """Focuses a box and replaces its whole text by typing, leaving the caret at the end."""
         self.focus(name)
-        self.desktop.key("End", "shift+Home")
+        # Emptied first: typing over a selection that holds an "A" or "." would be refused.
+        self.desktop.key("End", "shift+Home", "BackSpace")
         if text:
             self.desktop.type(text)
-        else:
-            self.desktop.key("BackSpace")
         self.wait_text(name, text)
 
     def wait_text(self, name, expected, timeout=TIMEOUT):

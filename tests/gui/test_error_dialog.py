@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+"""The error dialog for a text that is not a number: its text and title, OK, Cancel, Escape
+and its close button, the exit status and the line on standard output."""
+
+import os
+
+import tarvel_gui as gui
+
+EMPTY_LINE = 'TApplication.HandleException "" is an invalid float'
+EMPTY_TEXT = '"" is an invalid float.' + gui.ERROR_TAIL
+
+
+class ErrorDialogTest(gui.GuiTestCase):
+
+    def raise_empty_box_error(self):
+        """Empties eNikBaseConz and presses Enter; returns the error dialog."""
+        self.app.replace_text("eNikBaseConz", "")
+        self.desktop.key("Return")
+        self.headless.set("eNikBaseConz", "")
+        self.headless.done("eNikBaseConz")
+        dialog = self.app.wait_dialog()
+        gui.wait_until(self.app.exception_lines, timeout=2,
+                       what="the error line on standard output when the dialog shows")
+        return dialog
+
+    def test_text_title_buttons_and_ok_goes_on_with_the_window_as_left(self):
+        app = self.start()
+        dialog = self.raise_empty_box_error()
+        self.assertEqual(dialog.text(), EMPTY_TEXT, "the error dialog's text")
+        window = gui.wait_until(app.dialog_x_window, what="the error dialog's X window")
+        title = os.path.splitext(os.path.basename(gui.TARVEL))[0]
+        self.assertEqual(gui.xprop(window, "_NET_WM_NAME"), f'"{title}"',
+                         "the error dialog's title is the executable's name")
+        self.assertEqual(sorted(dialog.buttons()), ["Cancel", "OK"], "the dialog's buttons")
+        self.assertTrue(dialog.has_icon(), "the error dialog shows an icon")
+        self.assertEqual(app.exception_lines()[0], EMPTY_LINE)
+
+        dialog.click("OK")
+        app.wait_no_dialog()
+        self.assert_like_headless(self.headless, "after OK")
+        self.assertEqual(self.headless.errors, ['"" is an invalid float'],
+                         "the headless calculator failed the same way")
+        self.assertEqual(app.focused(), "eNikBaseConz", "the box keeps the focus")
+        self.assertIsNone(app.selection("eNikBaseConz"),
+                          "after an error on Enter the box's text is not selected")
+
+        self.edit("eNikBaseConz", "25")
+        self.edit("eNikBaseConzDest", "5")
+        self.assert_like_headless(self.headless, "the next editing after OK")
+        self.assertEqual(app.text("eNikVol"), "20")
+        self.assertEqual(app.exception_lines(), [EMPTY_LINE], "one error in all")
+
+    def test_enter_answers_ok_and_the_dialog_does_not_come_back(self):
+        app = self.start()
+        self.raise_empty_box_error()
+        self.desktop.key("Return")  # the press goes to the dialog, the release to the box
+        app.wait_no_dialog()
+        app.settle()
+        self.assertEqual(app.dialogs(), [], "the error dialog came back after Enter")
+        self.assertEqual(app.exception_lines(), [EMPTY_LINE], "the chain ran once")
+        self.edit("eNikBaseConz", "20")
+        self.assert_like_headless(self.headless, "the next editing after Enter")
+
+    def test_cancel_escape_and_the_close_button_end_with_status_0(self):
+        for answer in ("Cancel", "Escape", "alt+F4"):
+            with self.subTest(answer=answer):
+                app = self.start()
+                dialog = self.raise_empty_box_error()
+                if answer == "Cancel":
+                    dialog.click("Cancel")
+                else:
+                    self.desktop.key(answer)
+                self.assertEqual(app.wait_exit(), 0, f"exit status after {answer}")
+                self.assertIn(EMPTY_LINE, app.stdout_lines,
+                              "the error line reached the standard output pipe")
+                self.assertEqual(len(app.exception_lines()), 1, app.stdout_lines)
+
+
+if __name__ == "__main__":
+    gui.main()

@@ -1,0 +1,200 @@
+#!/usr/bin/python3
+"""The key filter of the numeric input boxes, typed with real key events, and its message
+dialog; paste, copy and the free text box eFlvBrand."""
+
+import tarvel_gui as gui
+
+BOX = "eNikBaseConzDest"
+
+
+def press(desktop, key):
+    """Types a single character as it is; any other name is a key (xdotool's names)."""
+    if len(key) == 1:
+        desktop.type(key)
+    else:
+        desktop.key(key)
+
+
+# Box text before, where the caret is ("end", "start", or "all" selected), the key, the
+# message (None: no message), the box's text afterwards.
+KEY_TABLE = [
+    ("12", "end", ".", None, "12."),
+    ("12.5", "end", ".", "Falsche Eingabe: twice .", "12.5"),
+    ("12", "end", ",", "Falsches Zeichen: 44", "12"),
+    ("12", "end", "-", "Falsches Zeichen: 45", "12"),
+    ("12", "end", "space", "Falsches Zeichen: 32", "12"),
+    ("12", "end", "a", "Falsches Zeichen: 97", "12"),
+    ("12", "end", "e", "Falsches Zeichen: 101", "12"),
+    ("12", "end", "Escape", "Falsches Zeichen: 27", "12"),
+    ("12", "end", "ctrl+c", "Falsches Zeichen: 3", "12"),
+    ("12", "end", "ä", "Falsches Zeichen: 63", "12"),
+    ("12", "end", "€", "Falsches Zeichen: 63", "12"),
+    ("12", "end", "BackSpace", None, "1"),
+    ("", "end", "A", None, "A"),
+    ("5", "end", "A", "Nicht erlaubtes Zeichen: A", "5"),
+    ("5", "start", "A", None, "A5"),
+    ("A5", "start", "A", "Falsche Eingabe: twice A", "A5"),
+    ("A5", "end", "A", "Falsche Eingabe: twice A", "A5"),
+    ("100", "all", "A", None, "A"),
+    ("1.5", "all", ".", "Falsche Eingabe: twice .", "1.5"),
+    ("12", "end", "KP_5", None, "125"),
+    ("12", "end", "KP_Decimal", None, "12."),
+    ("12", "end", "KP_Subtract", "Falsches Zeichen: 45", "12"),
+    ("12", "all", "ctrl+x", "Falsches Zeichen: 24", "12"),
+    ("12", "end", "ctrl+z", "Falsches Zeichen: 26", "12"),
+    ("12", "start", "Delete", None, "2"),
+    ("12", "end", "Left", None, "12"),
+]
+
+# The four ways to close the message dialog, taken in turn.
+CLOSERS = ["OK", "Return", "Escape", "alt+F4"]
+
+
+class KeyFilterTest(gui.GuiTestCase):
+
+    def prepare(self, text, caret):
+        self.app.replace_text(BOX, text)
+        if caret == "start":
+            self.desktop.key("Home")
+        elif caret == "all":
+            self.desktop.key("End", "shift+Home")
+
+    def close_message(self, dialog, closer):
+        if closer == "OK":
+            dialog.click("OK")
+        else:
+            self.desktop.key(closer)
+        self.app.wait_no_dialog()
+
+    def test_the_key_table(self):
+        app = self.start()
+        failures = []
+        closers = iter(CLOSERS * len(KEY_TABLE))
+        first_message = True
+        for before, caret, key, message, after in KEY_TABLE:
+            row = f"box {before!r} (caret {caret}), key {key!r}"
+            self.prepare(before, caret)
+            caret_before = app.caret(BOX)
+            press(self.desktop, key)
+            seen = None
+            if message is not None:
+                dialog = app.wait_dialog()
+                seen = dialog.text()
+                if first_message:
+                    self.check_message_dialog(dialog)
+                    first_message = False
+                closer = next(closers)
+                self.close_message(dialog, closer)
+                row += f", closed with {closer}"
+            else:
+                app.settle()
+                dialogs = app.dialogs()
+                if dialogs:
+                    seen = dialogs[0].text()
+                    self.close_message(dialogs[0], "OK")
+            try:
+                app.wait_text(BOX, after, timeout=2)
+            except gui.GuiError:
+                pass
+            text = app.text(BOX)
+            if seen != message or text != after:
+                failures.append(f"{row}: expected message {message!r} and text {after!r}, "
+                                f"saw {seen!r} and {text!r}")
+            elif message is not None:
+                if app.focused() != BOX:
+                    failures.append(f"{row}: the focus left the box for {app.focused()}")
+                elif caret != "all" and app.caret(BOX) != caret_before:
+                    failures.append(f"{row}: caret moved from {caret_before} to "
+                                    f"{app.caret(BOX)}")
+            # No message dialog, however closed, ends the editing: nothing is recomputed.
+            if app.text("eNikVol") != "0" or app.exception_lines():
+                failures.append(f"{row}: a chain ran (eNikVol {app.text('eNikVol')!r}, "
+                                f"errors {app.exception_lines()})")
+                break
+        if failures:
+            self.fail(f"{len(failures)} of {len(KEY_TABLE)} rows differ:\n  "
+                      + "\n  ".join(failures))
+
+    def check_message_dialog(self, dialog):
+        self.assertEqual(list(dialog.buttons()), ["OK"], "the message dialog's buttons")
+        self.assertTrue(dialog.has_icon(), "the message dialog shows an icon")
+        window = gui.wait_until(self.app.dialog_x_window, what="the message dialog's X window")
+        for prop in ("_NET_WM_NAME", "WM_NAME"):
+            self.assertIn(gui.xprop(window, prop), (None, ""),
+                          f"the message dialog's title ({prop}) is empty")
+
+    def test_ctrl_c_ctrl_x_and_ctrl_a_do_nothing_else(self):
+        app = self.start()
+        holder = self.desktop.set_clipboard("Zwischenablage")
+        try:
+            for caret, combo, code in (("all", "ctrl+c", 3), ("all", "ctrl+x", 24),
+                                       ("end", "ctrl+a", 1)):
+                self.prepare("12", caret)
+                self.desktop.key(combo)
+                dialog = app.wait_dialog()
+                self.assertEqual(dialog.text(), f"Falsches Zeichen: {code}", combo)
+                self.close_message(dialog, "OK")
+                self.assertEqual(app.text(BOX), "12", f"{combo} changed the text")
+                self.assertEqual(self.desktop.clipboard(), "Zwischenablage",
+                                 f"{combo} changed the clipboard")
+                if combo == "ctrl+a":
+                    self.assertIsNone(app.selection(BOX), "Ctrl+A selected text")
+        finally:
+            holder.kill()
+            holder.wait()
+
+    def test_ctrl_v_pastes_the_clipboard_unfiltered(self):
+        app = self.start()
+        holder = self.desktop.set_clipboard("-3,5")
+        try:
+            self.prepare("12", "end")
+            self.desktop.key("ctrl+v")
+            app.wait_text(BOX, "12-3,5")
+            self.assert_no_error("Ctrl+V")
+        finally:
+            holder.kill()
+            holder.wait()
+        # The pasted text reaches the conversion when the editing is done.
+        self.desktop.key("Return")
+        dialog = app.wait_dialog()
+        self.assertEqual(dialog.text(), '"12-3,5" is an invalid float.' + gui.ERROR_TAIL)
+        dialog.click("OK")
+        app.wait_no_dialog()
+
+    def test_the_brand_box_takes_every_key(self):
+        app = self.start()
+        text = "Äpfel, 1.5-a e €"
+        app.replace_text("eFlvBrand", text)
+        self.assert_no_error("typing into eFlvBrand")
+        self.desktop.key("ctrl+a")
+        gui.wait_until(lambda: app.selection("eFlvBrand") == (0, len(text)),
+                       what="Ctrl+A to select the whole text of eFlvBrand")
+        self.desktop.key("ctrl+c")
+        gui.wait_until(lambda: self.desktop.clipboard() == text,
+                       what="Ctrl+C to copy the text of eFlvBrand")
+        self.desktop.key("Return", "Tab")
+        self.assert_no_error("Enter and Tab in eFlvBrand")
+        self.assert_like_headless(self.headless, "eFlvBrand is read by no calculation")
+
+    def test_a_box_holding_a5_fails_to_convert_when_its_editing_is_done(self):
+        app = self.start()
+        app.replace_text("eNikBaseConz", "5")
+        self.desktop.key("Home")
+        self.desktop.type("A")
+        app.wait_text("eNikBaseConz", "A5")
+        self.assert_no_error("typing 'A' before '5'")
+        self.desktop.key("Return")
+        self.headless.set("eNikBaseConz", "A5")
+        self.headless.done("eNikBaseConz")
+        dialog = app.wait_dialog()
+        self.assertEqual(dialog.text(), '"A5" is an invalid float.' + gui.ERROR_TAIL)
+        gui.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
+        self.assertEqual(app.exception_lines(),
+                         ['TApplication.HandleException "A5" is an invalid float'])
+        dialog.click("OK")
+        app.wait_no_dialog()
+        self.assert_like_headless(self.headless, "after the conversion error of 'A5'")
+
+
+if __name__ == "__main__":
+    gui.main()
