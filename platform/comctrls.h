@@ -1,0 +1,10 @@
+// The status bar.
+#pragma once
+
+#include "controls.h"
+
+// A bar along the bottom of a form, without panels.
+class TStatusBar : public TControl {
+ public:
+  TStatusBar();
+};

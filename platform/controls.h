@@ -1,0 +1,115 @@
+// The component library's base controls: what every control of a form has, and the events.
+// No toolkit header appears here; the widgets behind the controls live in the private sources.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sysutils.h"
+
+// Colours as the library writes them: 0x00BBGGRR, or clDefault for the theme's colour.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clPurple = 0x800080;
+inline constexpr TColor clDefault = 0x20000000;
+
+enum class TBiDiMode { bdLeftToRight, bdRightToLeft };
+using enum TBiDiMode;
+
+struct TFont {
+  TColor Color = clDefault;
+  int Height = 0;  // negative: character height in pixels; 0: the default size
+  bool Italic = false;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+// Key is the typed character; a handler that sets it to #0 swallows the key.
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+// A handler that treats its sender as a control of the wrong kind.
+class EInvalidCast : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TWinControl;
+class WidgetPeer;  // the toolkit's side of a control; private to the platform
+
+class TControl : public TObject {
+ public:
+  ~TControl() override;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string_view name) { name_ = name; }
+
+  TWinControl* Parent() const { return parent_; }
+  // Places the control into `parent`'s client area at its Left and Top.
+  void SetParent(TWinControl& parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const;
+  void SetVisible(bool visible);
+
+  // The hint shows as a tooltip only while ShowHint is on.
+  void SetHint(std::string_view hint);
+  void SetShowHint(bool show);
+
+  void SetFont(const TFont& font);
+  void SetColor(TColor color);  // background
+  // Right to left, a control that sizes its own width keeps its right edge where designed.
+  void SetBiDiMode(TBiDiMode mode);
+
+  // What assistive technology reads for the control, and the label that names it.
+  void SetAccessibleName(std::string_view name);
+  void SetAccessibleLabel(TControl& label);
+
+  WidgetPeer& Peer() const { return *peer_; }
+
+ protected:
+  explicit TControl(std::unique_ptr<WidgetPeer> peer);
+  // AutoSize: the control takes its natural width and height rather than its stored ones.
+  void SetAutoSize(bool width, bool height);
+
+ private:
+  void ApplySize();
+  void Place();
+
+  std::unique_ptr<WidgetPeer> peer_;
+  std::string name_;
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool auto_width_ = false, auto_height_ = false;
+  TBiDiMode bidi_mode_ = bdLeftToRight;
+  std::string hint_;
+  bool show_hint_ = false;
+};
+
+// A control that can hold the focus or other controls. Tab moves through a parent's windowed
+// children by their TabOrder; hidden ones are skipped.
+class TWinControl : public TControl {
+ public:
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int order);
+  bool Focused() const;
+
+ protected:
+  using TControl::TControl;
+
+ private:
+  friend class TControl;
+  void InsertControl(TControl& child);
+  void UpdateFocusChain();
+
+  std::vector<TControl*> controls_;
+  int tab_order_ = 0;
+};

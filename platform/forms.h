@@ -1,0 +1,115 @@
+// Forms and the application object.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "controls.h"
+
+enum class TFormBorderStyle { bsSizeable, bsDialog };
+using enum TFormBorderStyle;
+
+// A top-level window. It owns the controls created on it; the first form the application
+// creates is its main form, and closing that ends the program.
+class TForm : public TWinControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  void SetCaption(std::string_view caption);
+  // Left and Top are the requested screen position; the size is that of the client area.
+  void SetClientSize(int width, int height);
+  // bsDialog: fixed size; the frame offers the window menu, minimise and close.
+  void SetBorderStyle(TFormBorderStyle style);
+
+  // Creates a control owned by the form; it lives as long as the form.
+  template <class T>
+  T& CreateComponent() {
+    auto component = std::make_unique<T>();
+    T& result = *component;
+    components_.push_back(std::move(component));
+    return result;
+  }
+
+  // Shows the form; OnShow fires as it becomes visible, then the first control in tab order
+  // gets the focus.
+  void Show();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+
+ protected:
+  // A derived form calls this once it has built its controls from its layout description.
+  void LayoutLoaded() { layout_loaded_ = true; }
+
+ private:
+  friend class TApplication;
+  std::vector<std::unique_ptr<TControl>> components_;
+  bool layout_loaded_ = false;
+};
+
+// A resource linked into the program, found by name.
+struct TResource {
+  std::string_view name;
+  std::span<const unsigned char> data;
+};
+// The program's resources: every program on this platform defines the table. The application
+// icon is the PNG image "MAINICON".
+extern const std::span<const TResource> ProgramResources;
+
+// A form class derived from TForm must build itself from a layout description.
+extern bool RequireDerivedFormResource;
+
+class EResNotFound : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TApplication {
+ public:
+  TApplication() = default;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
+
+  // Opens the toolkit, masks the floating-point exceptions and loads the icon "MAINICON".
+  void Initialize();
+
+  // Creates a form of class T into `form`, then runs its OnCreate; the first form created
+  // becomes the main form.
+  template <class T>
+  void CreateForm(T*& form) {
+    auto created = std::make_unique<T>();
+    form = created.get();
+    AddForm(std::move(created), typeid(T));
+  }
+
+  // Shows the main form and dispatches events until it is closed.
+  void Run();
+  void Terminate();
+
+  // For an error that escaped an event handler; call it only while handling that error. Writes
+  // the message and a stack trace to standard output, then shows the error dialog.
+  void HandleException(TObject* Sender) noexcept;
+  // The error dialog: OK returns, Cancel ends the program with exit status 0.
+  void ShowException(const std::exception& error);
+
+  // The executable's file name without directory and extension: the program sets no title.
+  std::string Title() const;
+  TForm* MainForm() const { return main_form_; }
+
+ private:
+  void AddForm(std::unique_ptr<TForm> form, const std::type_info& type);
+
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* main_form_ = nullptr;
+  bool showing_exception_ = false;
+};
+
+extern TApplication Application;

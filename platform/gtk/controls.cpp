@@ -1,0 +1,189 @@
+#include "controls.h"
+
+#include <algorithm>
+#include <string>
+
+#include "widgetset.h"
+
+namespace {
+constexpr const char* kControlKey = "tarvel-control";
+}
+
+WidgetPeer::WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container)
+    : outer_(outer), main_(main), container_(container) {}
+
+WidgetPeer::~WidgetPeer() {
+  // The widgets go away with the control: nothing of ours may run while they are destroyed.
+  g_signal_handlers_disconnect_matched(outer_.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                       this);
+  if (main_ != outer_.get()) {
+    g_signal_handlers_disconnect_matched(main_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+  }
+}
+
+void WidgetPeer::Attach(TControl& owner) {
+  owner_ = &owner;
+  g_object_set_data(G_OBJECT(outer_.get()), kControlKey, &owner);
+  g_object_set_data(G_OBJECT(main_), kControlKey, &owner);
+}
+
+TControl* ControlOf(GtkWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  return static_cast<TControl*>(g_object_get_data(G_OBJECT(widget), kControlKey));
+}
+
+GdkColor ToGdkColor(TColor color) {
+  auto channel = [&](int shift) { return static_cast<guint16>(((color >> shift) & 0xFF) * 0x101); };
+  return GdkColor{0, channel(0), channel(8), channel(16)};
+}
+
+GdkEventType CurrentEventType() {
+  GdkEvent* event = gtk_get_current_event();
+  if (event == nullptr) return GDK_NOTHING;
+  const GdkEventType type = event->type;
+  gdk_event_free(event);
+  return type;
+}
+
+TControl::TControl(std::unique_ptr<WidgetPeer> peer) : peer_(std::move(peer)) {
+  peer_->Attach(*this);
+}
+
+TControl::~TControl() = default;
+
+void TControl::SetParent(TWinControl& parent) {
+  parent_ = &parent;
+  gtk_fixed_put(GTK_FIXED(parent.Peer().container()), peer_->outer(), left_, top_);
+  parent.InsertControl(*this);
+  Place();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  ApplySize();
+}
+
+void TControl::SetAutoSize(bool width, bool height) {
+  auto_width_ = width;
+  auto_height_ = height;
+  ApplySize();
+}
+
+void TControl::ApplySize() {
+  gtk_widget_set_size_request(peer_->outer(), auto_width_ ? -1 : width_,
+                              auto_height_ ? -1 : height_);
+  Place();
+}
+
+void TControl::Place() {
+  if (parent_ == nullptr) return;
+  int left = left_;
+  if (auto_width_ && bidi_mode_ == bdRightToLeft) {
+    GtkRequisition natural{};
+    gtk_widget_size_request(peer_->outer(), &natural);
+    left = left_ + width_ - natural.width;
+  }
+  const CodeChange change;
+  gtk_fixed_move(GTK_FIXED(parent_->Peer().container()), peer_->outer(), left, top_);
+}
+
+void TControl::SetBiDiMode(TBiDiMode mode) {
+  bidi_mode_ = mode;
+  const GtkTextDirection direction = mode == bdRightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR;
+  gtk_widget_set_direction(peer_->main(), direction);
+  // A caption inside a button follows the button's reading direction.
+  if (GTK_IS_BIN(peer_->main())) {
+    if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(peer_->main()))) {
+      gtk_widget_set_direction(child, direction);
+    }
+  }
+  Place();
+}
+
+bool TControl::Visible() const { return gtk_widget_get_visible(peer_->outer()) != FALSE; }
+
+void TControl::SetVisible(bool visible) {
+  const CodeChange change;
+  gtk_widget_set_visible(peer_->outer(), visible ? TRUE : FALSE);
+}
+
+void TControl::SetHint(std::string_view hint) {
+  hint_ = hint;
+  SetShowHint(show_hint_);
+}
+
+void TControl::SetShowHint(bool show) {
+  show_hint_ = show;
+  // Tooltip text, never markup: the hint is shown as written.
+  gtk_widget_set_tooltip_text(peer_->main(),
+                              show && !hint_.empty() ? std::string(hint_).c_str() : nullptr);
+}
+
+void TControl::SetFont(const TFont& font) {
+  GtkWidget* widget = peer_->main();
+  PangoFontDescription* description = pango_font_description_new();
+  if (font.Height < 0)
+    pango_font_description_set_absolute_size(description, -font.Height * PANGO_SCALE);
+  if (font.Italic) pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+  gtk_widget_modify_font(widget, description);
+  pango_font_description_free(description);
+  if (font.Color != clDefault) {
+    const GdkColor color = ToGdkColor(font.Color);
+    if (GTK_IS_ENTRY(widget)) {
+      gtk_widget_modify_text(widget, GTK_STATE_NORMAL, &color);
+    } else {
+      gtk_widget_modify_fg(widget, GTK_STATE_NORMAL, &color);
+    }
+  }
+}
+
+void TControl::SetColor(TColor color) {
+  if (color == clDefault) return;
+  const GdkColor background = ToGdkColor(color);
+  GtkWidget* widget = peer_->main();
+  if (GTK_IS_ENTRY(widget)) {
+    gtk_widget_modify_base(widget, GTK_STATE_NORMAL, &background);
+  } else {
+    gtk_widget_modify_bg(widget, GTK_STATE_NORMAL, &background);
+  }
+}
+
+void TControl::SetAccessibleName(std::string_view name) {
+  atk_object_set_name(gtk_widget_get_accessible(peer_->main()), std::string(name).c_str());
+}
+
+void TControl::SetAccessibleLabel(TControl& label) {
+  AtkObject* self = gtk_widget_get_accessible(peer_->main());
+  AtkObject* other = gtk_widget_get_accessible(label.Peer().main());
+  atk_object_add_relationship(self, ATK_RELATION_LABELLED_BY, other);
+  atk_object_add_relationship(other, ATK_RELATION_LABEL_FOR, self);
+}
+
+void TWinControl::SetTabOrder(int order) {
+  tab_order_ = order;
+  if (Parent() != nullptr) Parent()->UpdateFocusChain();
+}
+
+bool TWinControl::Focused() const { return gtk_widget_has_focus(Peer().main()) != FALSE; }
+
+void TWinControl::InsertControl(TControl& child) {
+  controls_.push_back(&child);
+  UpdateFocusChain();
+}
+
+void TWinControl::UpdateFocusChain() {
+  std::vector<TWinControl*> order;
+  for (TControl* control : controls_) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) order.push_back(windowed);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const TWinControl* a, const TWinControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  GList* chain = nullptr;
+  for (TWinControl* control : order) chain = g_list_append(chain, control->Peer().outer());
+  gtk_container_set_focus_chain(GTK_CONTAINER(Peer().container()), chain);
+  g_list_free(chain);
+}

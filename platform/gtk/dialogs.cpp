@@ -1,0 +1,28 @@
+#include "dialogs.h"
+
+#include <string>
+
+#include "widgetset.h"
+
+gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::string& text,
+                      bool with_cancel) {
+  GtkWindow* parent = nullptr;
+  if (TForm* main_form = Application.MainForm();
+      main_form != nullptr && gtk_widget_get_visible(main_form->Peer().outer())) {
+    parent = GTK_WINDOW(main_form->Peer().outer());
+  }
+  // The text goes in as an argument, never as the format, and the dialog shows no markup.
+  const WidgetHolder dialog(
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str()));
+  GtkDialog* box = GTK_DIALOG(dialog.get());
+  gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+  if (with_cancel) gtk_dialog_add_button(box, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL);
+  GtkWidget* ok = gtk_dialog_add_button(box, GTK_STOCK_OK, GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(box, GTK_RESPONSE_OK);
+  gtk_widget_grab_focus(ok);
+  return gtk_dialog_run(box);
+}
+
+void ShowMessage(std::string_view text) {
+  RunMessageDialog(GTK_MESSAGE_INFO, "", std::string(text), false);
+}

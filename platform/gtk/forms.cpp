@@ -1,0 +1,217 @@
+#include "forms.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "float_env.h"
+#include "stdctrls.h"
+#include "widgetset.h"
+
+TApplication Application;
+bool RequireDerivedFormResource = false;
+
+namespace {
+
+// The focus is about to move inside the window. Leaving an edit box by Tab or by a click ends
+// its editing before the new control reacts. Deactivating the whole window emits nothing here,
+// so another window taking the focus ends no editing.
+void FormSetFocus(WidgetPeer& peer, GtkWidget* focus) {
+  GtkWidget* old = gtk_window_get_focus(GTK_WINDOW(peer.outer()));
+  if (old == nullptr || old == focus) return;
+  // Only a person moves the focus; Tab past the last control first clears it (focus null).
+  const GdkEventType cause = CurrentEventType();
+  if (cause != GDK_KEY_PRESS && cause != GDK_BUTTON_PRESS) return;
+  if (auto* edit = dynamic_cast<TEdit*>(ControlOf(old))) edit->EditingDone();
+}
+
+void FormShown(WidgetPeer& peer) {
+  auto& form = static_cast<TForm&>(peer.owner());
+  if (form.OnShow) form.OnShow(&form);
+}
+
+gboolean FormDelete(WidgetPeer& peer, GdkEvent*) {
+  if (Application.MainForm() == &peer.owner()) Application.Terminate();
+  return TRUE;
+}
+
+void FormRealized(WidgetPeer& peer) {
+  auto* window = GTK_WINDOW(peer.outer());
+  if (gtk_window_get_resizable(window)) return;
+  // A dialog frame: border, title, window menu and minimise; it can be moved, minimised and
+  // closed, but neither resized nor maximised.
+  GdkWindow* frame = gtk_widget_get_window(peer.outer());
+  gdk_window_set_decorations(frame, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
+                                                    GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
+  gdk_window_set_functions(frame,
+                           GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+}
+
+std::unique_ptr<WidgetPeer> MakeFormPeer() {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* client = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(window), client);
+  gtk_widget_show(client);
+  auto peer = std::make_unique<WidgetPeer>(window, window, client);
+  Signal<FormSetFocus>::Connect(window, "set-focus", *peer);
+  Signal<FormShown>::Connect(window, "show", *peer);
+  Signal<FormDelete>::Connect(window, "delete-event", *peer);
+  Signal<FormRealized>::Connect(window, "realize", *peer, true);
+  return peer;
+}
+
+void WriteOut(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+[[noreturn]] void AnotherException() {
+  WriteOut("there was another exception during showing the first exception");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+void WriteStackTrace() {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  WriteOut("Stack trace:");
+  std::fflush(stdout);
+  backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+}
+
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+TForm::TForm() : TWinControl(MakeFormPeer()) {}
+
+TForm::~TForm() {
+  const CodeChange change;
+  while (!components_.empty()) components_.pop_back();
+}
+
+void TForm::SetCaption(std::string_view caption) {
+  gtk_window_set_title(GTK_WINDOW(Peer().outer()), std::string(caption).c_str());
+}
+
+void TForm::SetClientSize(int width, int height) {
+  gtk_widget_set_size_request(Peer().container(), width, height);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  gtk_window_set_resizable(GTK_WINDOW(Peer().outer()), style == bsDialog ? FALSE : TRUE);
+}
+
+void TForm::Show() {
+  GtkWidget* window = Peer().outer();
+  gtk_window_move(GTK_WINDOW(window), Left(), Top());
+  gtk_widget_show(window);
+  if (gtk_window_get_focus(GTK_WINDOW(window)) == nullptr) {
+    gtk_widget_child_focus(window, GTK_DIR_TAB_FORWARD);
+  }
+}
+
+TApplication::~TApplication() {
+  const CodeChange change;
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Initialize() {
+  gtk_init(nullptr, nullptr);
+  g_set_prgname(Title().c_str());
+  SetFloatEnvironment();
+
+  const TResource* icon = nullptr;
+  for (const TResource& resource : ProgramResources) {
+    if (resource.name == "MAINICON") icon = &resource;
+  }
+  if (icon == nullptr) throw EResNotFound("Resource MAINICON not found");
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  GError* error = nullptr;
+  if (gdk_pixbuf_loader_write(loader, icon->data.data(), icon->data.size(), &error) &&
+      gdk_pixbuf_loader_close(loader, &error)) {
+    gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader));
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
+  if (error != nullptr) {
+    const std::string message = std::string("Resource MAINICON: ") + error->message;
+    g_error_free(error);
+    throw EResNotFound(message);
+  }
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {
+  if (RequireDerivedFormResource && type != typeid(TForm) && !form->layout_loaded_) {
+    throw EResNotFound("Form resource " + ClassName(type) + " not found");
+  }
+  TForm& created = *form;
+  forms_.push_back(std::move(form));
+  if (main_form_ == nullptr) main_form_ = &created;
+  if (created.OnCreate) Guarded(&created, [&] { created.OnCreate(&created); });
+}
+
+void TApplication::Run() {
+  if (main_form_ == nullptr) return;
+  main_form_->Show();
+  gtk_main();
+}
+
+void TApplication::Terminate() {
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void TApplication::HandleException(TObject*) noexcept {
+  if (showing_exception_) AnotherException();
+  showing_exception_ = true;
+  try {
+    const std::exception_ptr current = std::current_exception();
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+      WriteOut(std::string("TApplication.HandleException ") + error.what());
+      WriteStackTrace();
+      ShowException(error);
+    } catch (...) {
+      const Exception unknown("Unknown error");
+      WriteOut("TApplication.HandleException " + unknown.Message());
+      WriteStackTrace();
+      ShowException(unknown);
+    }
+  } catch (...) {
+    AnotherException();
+  }
+  showing_exception_ = false;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  std::string message = error.what();
+  if (!message.empty() && message.back() != '.') message += '.';
+  const std::string text = message +
+                           "\n\nPress OK to ignore and risk data corruption."
+                           "\nPress Cancel to kill the program.";
+  if (RunMessageDialog(GTK_MESSAGE_ERROR, Title(), text, true) != GTK_RESPONSE_OK) {
+    // Cancel, Escape or closing the dialog: end at once, running nothing more.
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+}
+
+std::string TApplication::Title() const {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return exe.stem().string();
+}

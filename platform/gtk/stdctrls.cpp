@@ -1,0 +1,225 @@
+#include "stdctrls.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <optional>
+#include <string>
+
+#include "widgetset.h"
+
+namespace {
+
+// ---- Group box: a frame whose caption label is the control's main widget, holding a fixed
+// container as its client area.
+
+std::unique_ptr<WidgetPeer> MakeGroupBoxPeer() {
+  GtkWidget* frame = gtk_frame_new(nullptr);
+  GtkWidget* caption = gtk_label_new(nullptr);
+  gtk_frame_set_label_widget(GTK_FRAME(frame), caption);
+  GtkWidget* client = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(frame), client);
+  gtk_widget_show(caption);
+  gtk_widget_show(client);
+  gtk_widget_show(frame);
+  return std::make_unique<WidgetPeer>(frame, caption, client);
+}
+
+// ---- Label: a GtkLabel in an event box without a window of its own, so it stays transparent
+// and still sees mouse presses.
+
+gboolean LabelButtonPress(WidgetPeer& peer, GdkEventButton* event) {
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(peer.outer());
+  if (!GTK_IS_WINDOW(toplevel)) return FALSE;
+  // The label cannot take the focus: the focused box keeps it, and its editing is done.
+  if (auto* edit = dynamic_cast<TEdit*>(ControlOf(gtk_window_get_focus(GTK_WINDOW(toplevel))))) {
+    edit->EditingDone();
+  }
+  return FALSE;
+}
+
+std::unique_ptr<WidgetPeer> MakeLabelPeer() {
+  GtkWidget* box = gtk_event_box_new();
+  gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
+  GtkWidget* label = gtk_label_new(nullptr);
+  gtk_container_add(GTK_CONTAINER(box), label);
+  gtk_widget_show(label);
+  gtk_widget_show(box);
+  return std::make_unique<WidgetPeer>(box, label);
+}
+
+// ---- Edit box.
+
+bool IsEnter(guint keyval) {
+  return keyval == GDK_Return || keyval == GDK_KP_Enter || keyval == GDK_ISO_Enter;
+}
+
+// The character a key press delivers to OnKeyPress, or nothing for keys that move the focus
+// or produce no character.
+std::optional<char> KeyChar(const GdkEventKey& event) {
+  switch (event.keyval) {
+    case GDK_Tab:
+    case GDK_KP_Tab:
+    case GDK_ISO_Left_Tab:
+    case GDK_Delete:
+    case GDK_KP_Delete:
+      return std::nullopt;
+    case GDK_BackSpace:
+      return '\b';
+    case GDK_Return:
+    case GDK_KP_Enter:
+    case GDK_ISO_Enter:
+      return '\r';
+    case GDK_Escape:
+      return '\x1b';
+    default:
+      break;
+  }
+  const guint32 unicode = gdk_keyval_to_unicode(event.keyval);
+  if (unicode == 0) return std::nullopt;
+  if ((event.state & GDK_CONTROL_MASK) != 0) {
+    // Ctrl with a letter gives the letter's control code; Ctrl with anything else no character.
+    if (unicode >= 'a' && unicode <= 'z') return static_cast<char>(unicode - 'a' + 1);
+    if (unicode >= 'A' && unicode <= 'Z') return static_cast<char>(unicode - 'A' + 1);
+    return std::nullopt;
+  }
+  if (unicode > 0x7F) return '?';
+  return static_cast<char>(unicode);
+}
+
+gboolean EditKeyPress(WidgetPeer& peer, GdkEventKey* event) {
+  const std::optional<char> key = KeyChar(*event);
+  if (!key) return FALSE;
+  auto& edit = static_cast<TEdit&>(peer.owner());
+  if (edit.OnKeyPress) {
+    char filtered = *key;
+    edit.OnKeyPress(&edit, filtered);
+    // A swallowed key has no effect at all: the entry's own bindings do not see it either.
+    if (filtered == '\0') return TRUE;
+  }
+  if (IsEnter(event->keyval)) peer.enter_pressed = true;
+  return FALSE;
+}
+
+gboolean EditKeyRelease(WidgetPeer& peer, GdkEventKey* event) {
+  // Only an Enter pressed in this box ends its editing: the release of an Enter that answered
+  // a dialog arrives here without its press.
+  if (!IsEnter(event->keyval) || !peer.enter_pressed) return FALSE;
+  peer.enter_pressed = false;
+  auto& edit = static_cast<TEdit&>(peer.owner());
+  edit.EditingDone();
+  edit.SelectAll();
+  return FALSE;
+}
+
+gboolean EditFocusOut(WidgetPeer& peer, GdkEventFocus*) {
+  peer.enter_pressed = false;
+  return FALSE;
+}
+
+void EditGrabFocus(WidgetPeer& peer) {
+  // AutoSelect, read-only boxes included; a click places the caret instead.
+  if (CurrentEventType() != GDK_BUTTON_PRESS) static_cast<TEdit&>(peer.owner()).SelectAll();
+}
+
+std::unique_ptr<WidgetPeer> MakeEditPeer() {
+  GtkWidget* entry = gtk_entry_new();
+  gtk_widget_show(entry);
+  auto peer = std::make_unique<WidgetPeer>(entry, entry);
+  Signal<EditKeyPress>::Connect(entry, "key-press-event", *peer);
+  Signal<EditKeyRelease>::Connect(entry, "key-release-event", *peer);
+  Signal<EditFocusOut>::Connect(entry, "focus-out-event", *peer);
+  Signal<EditGrabFocus>::Connect(entry, "grab-focus", *peer, true);
+  return peer;
+}
+
+// ---- Check box.
+
+void CheckToggled(WidgetPeer& peer) {
+  auto& check = static_cast<TCheckBox&>(peer.owner());
+  if (check.OnClick) check.OnClick(&check);
+}
+
+std::unique_ptr<WidgetPeer> MakeCheckBoxPeer() {
+  GtkWidget* check = gtk_check_button_new_with_label("");
+  gtk_widget_show(check);
+  auto peer = std::make_unique<WidgetPeer>(check, check);
+  Signal<CheckToggled>::Connect(check, "toggled", *peer);
+  return peer;
+}
+
+}  // namespace
+
+TGroupBox::TGroupBox() : TWinControl(MakeGroupBoxPeer()) {}
+
+std::string TGroupBox::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().main())); }
+
+void TGroupBox::SetCaption(std::string_view caption) {
+  const CodeChange change;
+  gtk_label_set_text(GTK_LABEL(Peer().main()), std::string(caption).c_str());
+}
+
+void TGroupBox::SetClientSize(int width, int height) {
+  // The caption takes whatever the frame's lines leave above the client area.
+  GtkWidget* frame = Peer().outer();
+  gtk_widget_ensure_style(frame);
+  const GtkStyle* style = gtk_widget_get_style(frame);
+  gtk_widget_set_size_request(Peer().main(), -1, Height() - height - style->ythickness);
+  gtk_widget_set_size_request(Peer().container(), width, height);
+}
+
+TLabel::TLabel() : TControl(MakeLabelPeer()) {
+  SetAutoSize(true, true);
+  Signal<LabelButtonPress>::Connect(Peer().outer(), "button-press-event", Peer());
+}
+
+std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().main())); }
+
+void TLabel::SetCaption(std::string_view caption) {
+  const CodeChange change;
+  gtk_label_set_text(GTK_LABEL(Peer().main()), std::string(caption).c_str());
+}
+
+TEdit::TEdit() : TWinControl(MakeEditPeer()) { SetAutoSize(false, true); }
+
+std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Peer().main())); }
+
+void TEdit::SetText(std::string_view text) {
+  const CodeChange change;
+  gtk_entry_set_text(GTK_ENTRY(Peer().main()), std::string(text).c_str());
+}
+
+int TEdit::SelStart() const {
+  gint start = 0;
+  gint end = 0;
+  if (gtk_editable_get_selection_bounds(GTK_EDITABLE(Peer().main()), &start, &end)) return start;
+  return gtk_editable_get_position(GTK_EDITABLE(Peer().main()));
+}
+
+void TEdit::SelectAll() {
+  const CodeChange change;
+  gtk_editable_select_region(GTK_EDITABLE(Peer().main()), 0, -1);
+}
+
+bool TEdit::ReadOnly() const {
+  return gtk_editable_get_editable(GTK_EDITABLE(Peer().main())) == FALSE;
+}
+
+void TEdit::SetReadOnly(bool read_only) {
+  gtk_editable_set_editable(GTK_EDITABLE(Peer().main()), read_only ? FALSE : TRUE);
+}
+
+void TEdit::EditingDone() {
+  if (OnEditingDone) OnEditingDone(this);
+}
+
+TCheckBox::TCheckBox() : TWinControl(MakeCheckBoxPeer()) { SetAutoSize(true, false); }
+
+void TCheckBox::SetCaption(std::string_view caption) {
+  const CodeChange change;
+  gtk_button_set_label(GTK_BUTTON(Peer().main()), std::string(caption).c_str());
+}
+
+bool TCheckBox::Checked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Peer().main())) != FALSE;
+}

@@ -1,0 +1,124 @@
+// Private to the platform: the GTK widgets behind the controls, and the one boundary that
+// every GTK callback passes through.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "controls.h"
+#include "forms.h"
+
+// Owns one reference to a widget; the widget is destroyed with its holder.
+class WidgetHolder {
+ public:
+  explicit WidgetHolder(GtkWidget* widget) : widget_(widget) { g_object_ref_sink(widget_); }
+  WidgetHolder(const WidgetHolder&) = delete;
+  WidgetHolder& operator=(const WidgetHolder&) = delete;
+  ~WidgetHolder() {
+    gtk_widget_destroy(widget_);
+    g_object_unref(widget_);
+  }
+  GtkWidget* get() const { return widget_; }
+
+ private:
+  GtkWidget* widget_;
+};
+
+// The widgets of one control. `outer` is what the parent's container holds (an event box
+// around a label, the frame of a group box, the window of a form); `main` carries the text,
+// the colours, the tooltip and the accessible name; children go into `container`.
+class WidgetPeer {
+ public:
+  WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container = nullptr);
+  WidgetPeer(const WidgetPeer&) = delete;
+  WidgetPeer& operator=(const WidgetPeer&) = delete;
+  ~WidgetPeer();
+
+  GtkWidget* outer() const { return outer_.get(); }
+  GtkWidget* main() const { return main_; }
+  GtkWidget* container() const { return container_; }
+
+  // Called once the control that owns this peer exists.
+  void Attach(TControl& owner);
+  TControl& owner() const { return *owner_; }
+
+  // An edit box saw the press of Enter: its release may end the editing.
+  bool enter_pressed = false;
+
+ private:
+  WidgetHolder outer_;
+  GtkWidget* main_;
+  GtkWidget* container_;
+  TControl* owner_ = nullptr;
+};
+
+// The control a widget belongs to, or null.
+TControl* ControlOf(GtkWidget* widget);
+
+// While one is alive, code is changing widgets: none of the program's handlers runs.
+class CodeChange {
+ public:
+  CodeChange() { ++depth_; }
+  CodeChange(const CodeChange&) = delete;
+  CodeChange& operator=(const CodeChange&) = delete;
+  ~CodeChange() { --depth_; }
+  static bool Active() { return depth_ > 0; }
+
+ private:
+  static inline int depth_ = 0;
+};
+
+// Runs `action`; an error that escapes it goes to the application object. This is the only
+// place where such errors are caught. Returns false when there was one.
+template <class Action>
+bool Guarded(TObject* sender, Action&& action) noexcept {
+  try {
+    action();
+    return true;
+  } catch (...) {
+    Application.HandleException(sender);
+    return false;
+  }
+}
+
+// Routes a GTK signal into `Function(WidgetPeer&, args...)` for the peer given as user data.
+// No error crosses into GTK; after one, an event signal reports the event as handled, so the
+// rest of its processing is skipped. While code changes widgets nothing runs.
+template <auto Function>
+struct Signal;
+
+template <class R, class... Args, R (*Function)(WidgetPeer&, Args...)>
+struct Signal<Function> {
+  static R Call(gpointer /*instance*/, Args... args, gpointer data) noexcept {
+    auto& peer = *static_cast<WidgetPeer*>(data);
+    if constexpr (std::is_void_v<R>) {
+      if (CodeChange::Active()) return;
+      Guarded(&peer.owner(), [&] { Function(peer, args...); });
+    } else {
+      if (CodeChange::Active()) return FALSE;
+      R result = FALSE;
+      if (!Guarded(&peer.owner(), [&] { result = Function(peer, args...); })) result = TRUE;
+      return result;
+    }
+  }
+
+  static void Connect(gpointer instance, const char* signal, WidgetPeer& peer, bool after = false) {
+    g_signal_connect_data(instance, signal, G_CALLBACK(&Call), &peer, nullptr,
+                          after ? G_CONNECT_AFTER : GConnectFlags{});
+  }
+};
+
+// A theme colour or an RGB one.
+GdkColor ToGdkColor(TColor color);
+
+// The type of the event GTK is dispatching, or GDK_NOTHING.
+GdkEventType CurrentEventType();
+
+// Runs a modal message dialog: `text` shown literally, the toolkit's OK as the default button,
+// and Cancel before it when asked for. Returns the response; closing the dialog or pressing
+// Escape gives GTK_RESPONSE_DELETE_EVENT.
+gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::string& text,
+                      bool with_cancel);
