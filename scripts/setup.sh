@@ -10,6 +10,8 @@ packages=(
   # window tests and screenshots
   xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick
   dbus dbus-x11 at-spi2-core libatk-adaptor libgail-common python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
+  # desktop integration: icon rendering, validators, the Debian package and its checks
+  librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
 
 missing=()
