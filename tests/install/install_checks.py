@@ -1,0 +1,257 @@
+"""Checks what `cmake --install` and `cpack -G DEB` deliver: every file where a Linux desktop
+looks for it, both freedesktop validators, the package's fields, contents and dependencies.
+
+CTest runs one TestCase per entry after its fixture has staged the install tree or the package
+(see CMakeLists.txt); the paths come in through the environment.
+"""
+
+import gzip
+import os
+import re
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+SOURCE = os.environ["TARVEL_SOURCE_DIR"]
+PREFIX = os.environ.get("TARVEL_INSTALL_PREFIX", "/usr/local")
+DESTDIR = os.environ.get("TARVEL_DESTDIR", "")
+PACKAGE_DIR = os.environ.get("TARVEL_PACKAGE_DIR", "")
+VERSION = os.environ.get("TARVEL_VERSION", "")
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+# Every file that an install delivers, relative to the prefix, with its permissions.
+INSTALLED = {
+    "bin/tarvel": 0o755,
+    "share/applications/tarvel.desktop": 0o644,
+    "share/metainfo/tarvel.metainfo.xml": 0o644,
+    "share/man/man1/tarvel.1.gz": 0o644,
+    "share/doc/tarvel/copyright": 0o644,
+    "share/doc/tarvel/changelog.gz": 0o644,
+    "share/icons/hicolor/scalable/apps/tarvel.svg": 0o644,
+    **{f"share/icons/hicolor/{n}x{n}/apps/tarvel.png": 0o644 for n in ICON_SIZES},
+}
+
+# The appstream ID stays the program's plain name, like its desktop entry: the one warning
+# appstreamcli gives about that is lowered so that everything else fails the check.
+APPSTREAM_OVERRIDE = "--override=cid-desktopapp-is-not-rdns=pedantic"
+
+# The window's icon, and how far the scalable icon rendered at its size may differ from it
+# (root mean square over all channels, 0 to 1). The two are one drawing rendered by two
+# libraries: they differ by about 0.06 at the anti-aliased edges, a colour changed or the
+# drawing moved by two pixels gives 0.12 or more.
+WINDOW_ICON = os.path.join(SOURCE, "window", "tarvel_icon.png")
+ICON_TOLERANCE = 0.09
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, check=False, **kwargs)
+
+
+def png_header(path):
+    """(width, height, colour type) from a PNG's IHDR chunk."""
+    with open(path, "rb") as png:
+        head = png.read(26)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        raise AssertionError(f"{path} is not a PNG")
+    width, height = struct.unpack(">II", head[16:24])
+    return width, height, head[25]
+
+
+def desktop_entry(path):
+    entry = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if "=" in line and not line.startswith("#"):
+                key, value = line.rstrip("\n").split("=", 1)
+                entry[key] = value
+    return entry
+
+
+class InstallTree(unittest.TestCase):
+    """A DESTDIR install into a fresh folder."""
+
+    maxDiff = None
+
+    def setUp(self):
+        self.root = os.path.join(DESTDIR, PREFIX.lstrip("/"))
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def test_every_file_where_it_belongs(self):
+        found = {}
+        for folder, _, files in os.walk(DESTDIR):
+            for name in files:
+                full = os.path.join(folder, name)
+                found[os.path.relpath(full, self.root)] = os.stat(full).st_mode & 0o777
+        self.assertEqual(found, INSTALLED)
+
+    def test_program_is_an_executable(self):
+        with open(self.path("bin/tarvel"), "rb") as exe:
+            self.assertEqual(exe.read(4), b"\x7fELF")
+
+    def test_icons_have_the_size_of_their_folder(self):
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                png = self.path(f"share/icons/hicolor/{size}x{size}/apps/tarvel.png")
+                self.assertEqual(png_header(png), (size, size, 6))  # 6: RGBA
+        svg = ET.parse(self.path("share/icons/hicolor/scalable/apps/tarvel.svg")).getroot()
+        self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
+        self.assertEqual(svg.get("viewBox"), "0 0 48 48")
+
+    def test_icon_is_the_window_icon(self):
+        width, height, _ = png_header(WINDOW_ICON)
+        self.assertEqual(width, height)
+        rendered = self.path(f"share/icons/hicolor/{width}x{width}/apps/tarvel.png")
+        # compare prints the distance on stderr and exits 1 when the images differ at all.
+        result = run(["compare", "-metric", "RMSE", rendered, WINDOW_ICON, "null:"])
+        match = re.search(r"\(([0-9.eE+-]+)\)", result.stderr)
+        self.assertIsNotNone(match, result.stderr)
+        self.assertLess(float(match.group(1)), ICON_TOLERANCE,
+                        "the hicolor icon is no longer the drawing of the window's icon")
+
+    def test_desktop_entry_names_the_installed_program_and_icon(self):
+        entry = desktop_entry(self.path("share/applications/tarvel.desktop"))
+        self.assertEqual(entry["Exec"].split()[0], "tarvel")
+        self.assertTrue(os.path.isfile(self.path("bin/" + entry["Exec"].split()[0])))
+        self.assertEqual(entry["Icon"], "tarvel")
+        self.assertIn("Calculator", entry["Categories"].split(";"))
+        self.assertEqual(entry["Terminal"], "false")
+
+    def test_metainfo_names_the_desktop_entry_and_the_screenshot(self):
+        root = ET.parse(self.path("share/metainfo/tarvel.metainfo.xml")).getroot()
+        self.assertEqual(root.findtext("launchable[@type='desktop-id']"), "tarvel.desktop")
+        self.assertEqual(root.findtext("provides/binary"), "tarvel")
+        self.assertEqual(root.find("releases/release").get("version"), VERSION)
+        image = root.findtext("screenshots/screenshot[@type='default']/image")
+        self.assertRegex(image, r"^https://[^@]+\.png$")
+
+    def test_manual_page_renders_without_warnings(self):
+        with tempfile.NamedTemporaryFile(suffix=".1") as page:
+            with gzip.open(self.path("share/man/man1/tarvel.1.gz")) as packed:
+                page.write(packed.read())
+            page.flush()
+            result = run(["man", "--warnings", "-E", "UTF-8", "-l", page.name],
+                         env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": "0",
+                              "LC_ALL": "C.UTF-8", "MANPAGER": "cat", "PAGER": "cat"})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        text = re.sub(r".\x08", "", result.stdout)
+        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "GROUPS", "NUMBERS",
+                        "NEGATIVE AMOUNTS"):
+            self.assertRegex(text, rf"(?m)^{heading}$")
+        self.assertIn(f"Tarvel {VERSION}", text)
+
+
+class Validators(unittest.TestCase):
+    """desktop-file-validate and appstreamcli on the installed files."""
+
+    def setUp(self):
+        self.root = os.path.join(DESTDIR, PREFIX.lstrip("/"))
+
+    def test_desktop_entry(self):
+        result = run(["desktop-file-validate",
+                      os.path.join(self.root, "share/applications/tarvel.desktop")])
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+
+    def test_metainfo(self):
+        result = run(["appstreamcli", "validate", "--no-net", "--strict", APPSTREAM_OVERRIDE,
+                      os.path.join(self.root, "share/metainfo/tarvel.metainfo.xml")])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_install_tree(self):
+        # Also finds a metainfo whose desktop entry or icon is missing from the tree.
+        result = run(["appstreamcli", "validate-tree", "--no-net", "--strict",
+                      APPSTREAM_OVERRIDE, self.root])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+class Package(unittest.TestCase):
+    """The Debian package that cpack made."""
+
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        debs = [f for f in os.listdir(PACKAGE_DIR) if f.endswith(".deb")]
+        if len(debs) != 1:
+            raise AssertionError(f"expected one package in {PACKAGE_DIR}, found {debs}")
+        cls.deb = os.path.join(PACKAGE_DIR, debs[0])
+        cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+
+    def field(self, name):
+        result = run(["dpkg-deb", "-f", self.deb, name])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.strip()
+
+    def test_file_name_and_fields(self):
+        self.assertEqual(os.path.basename(self.deb), f"tarvel_{VERSION}_{self.arch}.deb")
+        for name, expected in (("Package", "tarvel"), ("Version", VERSION),
+                               ("Architecture", self.arch), ("Section", "utils"),
+                               ("Priority", "optional")):
+            with self.subTest(field=name):
+                self.assertEqual(self.field(name), expected)
+        self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+        description = run(["dpkg-deb", "-I", self.deb]).stdout
+        self.assertRegex(description, r"(?m)^ Description: calculator for mixing e-cigarette "
+                                      r"liquids\n(  \S.{0,78}\n)+")
+
+    def test_dependencies_are_the_linked_runtime_libraries(self):
+        depends = {}
+        for item in self.field("Depends").split(", "):
+            match = re.fullmatch(r"([a-z0-9.+-]+)(?: \(>= ([^)]+)\))?", item)
+            self.assertIsNotNone(match, f"unexpected dependency {item!r}")
+            depends[match.group(1)] = match.group(2)
+        # dpkg-shlibdeps gives every library with the least version the program needs.
+        for library in ("libgtk2.0-0", "libglib2.0-0", "libc6", "libstdc++6"):
+            with self.subTest(library=library):
+                self.assertIn(library, depends)
+                self.assertIsNotNone(depends[library])
+        self.assertEqual([p for p in depends if p.endswith("-dev")], [])
+
+    def test_contents_are_the_install_tree_under_usr(self):
+        listing = run(["dpkg-deb", "--contents", self.deb])
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        files, owners, folders = {}, set(), set()
+        for line in listing.stdout.splitlines():
+            mode, owner, _, _, _, path = line.split(None, 5)
+            owners.add(owner)
+            if mode.startswith("d"):
+                folders.add(mode)
+            else:
+                files[path] = mode
+        expected = {f"./usr/{path}": stat.filemode(stat.S_IFREG | perm)
+                    for path, perm in INSTALLED.items()}
+        self.assertEqual(files, expected)
+        self.assertEqual(owners, {"root/root"})
+        self.assertEqual(folders, {"drwxr-xr-x"})
+
+    def test_program_is_stripped(self):
+        with tempfile.TemporaryDirectory() as tree:
+            self.assertEqual(run(["dpkg-deb", "-x", self.deb, tree]).returncode, 0)
+            sections = run(["readelf", "-SW", os.path.join(tree, "usr/bin/tarvel")]).stdout
+        self.assertIn(".text", sections)
+        self.assertNotIn(".debug_info", sections)
+        self.assertNotIn(".symtab", sections)
+
+    def test_apt_can_install_it(self):
+        # A simulation: apt resolves the dependencies against this system's Debian release
+        # without changing anything.
+        result = run(["apt-get", "--simulate", "--no-install-recommends", "install", self.deb])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, rf"(?m)^Inst tarvel \({re.escape(VERSION)} ")
+        self.assertNotRegex(result.stdout, r"(?m)^Remv ")
+
+    def test_lintian_finds_nothing(self):
+        result = run(["lintian", "--fail-on", "error,warning", self.deb])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main(verbosity=2))
