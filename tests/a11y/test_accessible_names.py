@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""What a screen reader finds in Tarvel's window: every box by a name of its own made from the
+German texts a sighted person reads around it, the row label tied to its boxes, and the text
+of both dialogs. Runs under the GUI tests' desktop (Xvfb, openbox, the accessibility bus)."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+
+import tarvel_gui as gui  # noqa: E402 - found through the path above
+
+TEXT, CHECK_BOX, LABEL = "text", "check box", "label"
+
+# Every control a screen reader user works with: its role, its accessible name ("<group>:
+# <row label>, <column heading>"), and the label it is labelled by (None: named otherwise).
+CONTROLS = {
+    "eNikBaseConz": (TEXT, "Nikotin: Konzentration mg/ml, Basis", "Konzentration mg/ml"),
+    "eNikBasePG": (TEXT, "Nikotin: PG Anteil in %, Basis", "PG Anteil in %"),
+    "eNikBaseVG": (TEXT, "Nikotin: VG Anteil in %, Basis", "VG Anteil in %"),
+    "eNikBaseConzDest": (TEXT, "Nikotin: Konzentration mg/ml, Ziel", "Konzentration mg/ml"),
+    "eNikBasePGDest": (TEXT, "Nikotin: PG Anteil in %, Ziel", "PG Anteil in %"),
+    "eNikBaseVGDest": (TEXT, "Nikotin: VG Anteil in %, Ziel", "VG Anteil in %"),
+    "eNikVol": (TEXT, "Nikotin: Nikotin Basis Volumen in %, Ziel", "Nikotin Basis Volumen in %"),
+    "lFlvMax": (LABEL, "Aroma: Max. Aroma", None),
+    "eFlvConz": (TEXT, "Aroma: Konzentration %, Ziel", "Konzentration %"),
+    "eFlvPG": (TEXT, "Aroma: PG Anteil in %, Basis", "PG Anteil in %"),
+    "eFlvVG": (TEXT, "Aroma: VG Anteil in %, Basis", "VG Anteil in %"),
+    "eFlvPGDest": (TEXT, "Aroma: PG Anteil in %, Ziel", "PG Anteil in %"),
+    "eFlvVGDest": (TEXT, "Aroma: VG Anteil in %, Ziel", "VG Anteil in %"),
+    "eFlvBrand": (TEXT, "Aroma: Marke und Typ des Aromas", None),
+    "cbNullCan": (CHECK_BOX, "Nuller: PVG Kanisterware", None),
+    "eNullBasePG": (TEXT, "Nuller: PG Anteil in %, Basis", "PG Anteil in %"),
+    "eNullBaseVG": (TEXT, "Nuller: VG Anteil in %, Basis", "VG Anteil in %"),
+    "eNullBasePGQual": (TEXT, "Nuller: PG Qualität in %, Basis", "PG Qualität in %"),
+    "eNullBaseVGQual": (TEXT, "Nuller: VG Qualität in %, Basis", "VG Qualität in %"),
+    "eNullBaseFlow": (TEXT, "Nuller: Flussmittel in %, Basis", "Flussmittel in %"),
+    "eNullPG": (TEXT, "Nuller: PG Anteil in %, Anteile", "PG Anteil in %"),
+    "eNullVG": (TEXT, "Nuller: VG Anteil in %, Anteile", "VG Anteil in %"),
+    "eNullFlow": (TEXT, "Nuller: Flussmittel in %, Anteile", "Flussmittel in %"),
+    "eNullBaseMix": (TEXT, "Nuller: Menge Nuller in ml, Basis", "Menge Nuller in ml"),
+    "eNullMixPG": (TEXT, "Nuller: PG Nuller in ml, Anteile", "PG Nuller in ml"),
+    "eNullMixVG": (TEXT, "Nuller: VG Nuller in ml, Anteile", "VG Nuller in ml"),
+    "eNullMixFlow": (TEXT, "Nuller: Flussmittel in ml, Anteile", "Flussmittel in ml"),
+    "eMixAmt": (TEXT, "Mix: Menge in ml", "Menge in ml"),
+    "eMixNik": (TEXT, "Mix: Nikotin in ml", "Nikotin in ml"),
+    "eMixFlv": (TEXT, "Mix: Aroma in ml", "Aroma in ml"),
+    "eMixNull": (TEXT, "Mix: Nuller in ml", "Nuller in ml"),
+    "eMixPG": (TEXT, "Mix: PG Gesamt in %", "PG Gesamt in %"),
+    "eMixVG": (TEXT, "Mix: VG Gesamt in %", "VG Gesamt in %"),
+    "eMixFlow": (TEXT, "Mix: Fluss Gesamt in %", "Fluss Gesamt in %"),
+}
+
+# The blue headings above the columns of boxes, by group.
+COLUMN_HEADINGS = {"Nikotin": ("Basis", "Ziel"), "Aroma": ("Basis", "Ziel"),
+                   "Nuller": ("Basis", "Anteile"), "Mix": ()}
+
+
+class AccessibleNamesTest(gui.GuiTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+        self.atspi = self.desktop.atspi
+        self.frame = self.app._accessible  # noqa: SLF001 - the harness's handle on the window
+        # Every accessible of the window with its role and name, read once.
+        self.everything = [(acc, acc.getRoleName(), acc.name)
+                           for acc in self.atspi.findAllDescendants(self.frame, lambda _: True)]
+
+    def named(self, name):
+        found = [acc for acc, _, acc_name in self.everything if acc_name == name]
+        self.assertEqual(len(found), 1, f"{len(found)} accessibles named {name!r}")
+        return found[0]
+
+    def targets(self, accessible, relation):
+        return [r.getTarget(i) for r in accessible.getRelationSet()
+                if r.getRelationType() == relation for i in range(r.getNTargets())]
+
+    def text_of(self, accessible):
+        text = accessible.queryText()
+        return text.getText(0, text.characterCount)
+
+    def extents(self, accessible):
+        return accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+
+    def group_of(self, accessible):
+        """The caption of the group box that holds a control."""
+        parent = accessible.parent
+        while parent is not None and parent != self.frame:
+            if parent.getRoleName() == "panel" and parent.name in COLUMN_HEADINGS:
+                return parent.name
+            parent = parent.parent
+        return None
+
+    def test_every_control_found_by_a_name_of_its_own(self):
+        for component, (role, name, _) in CONTROLS.items():
+            with self.subTest(component=component):
+                self.assertEqual(self.named(name).getRoleName(), role)
+
+    def test_no_box_without_a_name_of_its_own(self):
+        boxes = [name for _, role, name in self.everything if role in (TEXT, CHECK_BOX)]
+        self.assertEqual(sorted(boxes),
+                         sorted(name for role, name, _ in CONTROLS.values() if role != LABEL))
+
+    def test_names_are_made_of_the_texts_around_the_box(self):
+        headings = {}
+        for acc, role, name in self.everything:
+            if role == LABEL and name in COLUMN_HEADINGS.get(self.group_of(acc), ()):
+                x, _, width, _ = self.extents(acc)
+                headings.setdefault(self.group_of(acc), []).append((x + width / 2, name))
+
+        for component, (_, name, row_label) in CONTROLS.items():
+            with self.subTest(component=component):
+                box = self.named(name)
+                group = self.group_of(box)
+                self.assertEqual(name.split(": ", 1)[0], group)
+                labels = self.targets(box, self.atspi.RELATION_LABELLED_BY)
+                if row_label is None:
+                    self.assertEqual(labels, [])
+                    continue
+
+                # Labelled by its row label, which lies to its left on the same row and names
+                # it back.
+                self.assertEqual([self.text_of(label) for label in labels], [row_label])
+                label = labels[0]
+                self.assertIn(box, self.targets(label, self.atspi.RELATION_LABEL_FOR))
+                self.assertEqual(self.group_of(label), group)
+                x, y, width, height = self.extents(box)
+                lx, ly, _, lheight = self.extents(label)
+                self.assertLessEqual(abs((ly + lheight / 2) - (y + height / 2)), 6)
+                self.assertLess(lx, x)
+                self.assertEqual(name.split(": ", 1)[1].split(", ")[0], row_label)
+
+                # Where a group has columns, the name ends with the heading nearest above it.
+                if headings.get(group):
+                    nearest = min(headings[group], key=lambda h: abs(h[0] - (x + width / 2)))
+                    self.assertEqual(name, f"{group}: {row_label}, {nearest[1]}")
+                else:
+                    self.assertEqual(name, f"{group}: {row_label}")
+
+    def test_names_stay_when_the_texts_change(self):
+        self.edit("eNikBaseConzDest", "6")
+        self.app.wait_text("eNikVol", "30")
+        max_flavour = self.named("Aroma: Max. Aroma")
+        self.assertEqual(self.text_of(max_flavour), "70")
+        self.assertEqual(self.text_of(self.named("Nikotin: Nikotin Basis Volumen in %, Ziel")),
+                         "30")
+        self.assertEqual(self.text_of(self.named("Nikotin: Konzentration mg/ml, Ziel")), "6")
+
+    def assert_dialog_readable(self, text, buttons):
+        dialog = self.app.wait_dialog()
+        self.assertIn(dialog.accessible.getRoleName(), ("dialog", "alert"))
+        self.assertEqual(dialog.text(), text)
+        self.assertEqual(sorted(dialog.buttons()), sorted(buttons))
+        # The focus goes into the dialog, so a screen reader announces it.
+        gui.wait_until(lambda: self.atspi.findDescendant(
+            dialog.accessible, lambda acc: acc.getState().contains(self.atspi.STATE_FOCUSED)),
+            what="the focus inside the dialog")
+        return dialog
+
+    def test_dialog_texts_are_readable(self):
+        self.app.replace_text("eNikBaseConzDest", "12")
+        self.desktop.type(",")
+        self.assert_dialog_readable("Falsches Zeichen: 44", ["OK"])
+        self.desktop.key("Return")
+        self.app.wait_no_dialog()
+
+        self.app.replace_text("eNikBaseConz", "")
+        self.desktop.key("Return")
+        self.assert_dialog_readable('"" is an invalid float.' + gui.ERROR_TAIL,
+                                    ["OK", "Cancel"])
+        self.desktop.key("Return")
+        self.app.wait_no_dialog()
+
+
+if __name__ == "__main__":
+    gui.main()
