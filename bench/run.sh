@@ -35,7 +35,7 @@ for b in data["benchmarks"]:
 
 ctx = data["context"]
 print(f"{ctx['num_cpus']} cpus at {ctx['mhz_per_cpu']} MHz, {len(median)} cases, "
-      f"median of {sys.argv[0] and ''}{data['benchmarks'][0].get('repetitions', '?')} repetitions")
+      f"median of {data['benchmarks'][0].get('repetitions', '?')} repetitions")
 
 typical = ["20", "100", "12.5", "0.333333333333333", "1e3", "random"]
 missed = []
