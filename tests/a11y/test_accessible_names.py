@@ -138,14 +138,24 @@ class AccessibleNamesTest(gui.GuiTestCase):
                 else:
                     self.assertEqual(name, f"{group}: {row_label}")
 
+    def type_into(self, name, text):
+        """Clicks into the box with this accessible name, types `text` over its text and
+        presses Enter, as a person does."""
+        box = self.named(name)
+        self.desktop.click(*self.app.centre(box))
+        gui.wait_until(lambda: box.getState().contains(self.atspi.STATE_FOCUSED),
+                       what=f"the focus in {name!r}")
+        self.desktop.key("End", "shift+Home", "BackSpace")
+        if text:
+            self.desktop.type(text)
+        gui.wait_until(lambda: self.text_of(box) == text, what=f"{name!r} to show {text!r}")
+        self.desktop.key("Return")
+
     def test_names_stay_when_the_texts_change(self):
-        self.edit("eNikBaseConzDest", "6")
-        self.app.wait_text("eNikVol", "30")
-        max_flavour = self.named("Aroma: Max. Aroma")
-        self.assertEqual(self.text_of(max_flavour), "70")
-        self.assertEqual(self.text_of(self.named("Nikotin: Nikotin Basis Volumen in %, Ziel")),
-                         "30")
-        self.assertEqual(self.text_of(self.named("Nikotin: Konzentration mg/ml, Ziel")), "6")
+        self.type_into("Nikotin: Konzentration mg/ml, Ziel", "6")
+        share = self.named("Nikotin: Nikotin Basis Volumen in %, Ziel")
+        gui.wait_until(lambda: self.text_of(share) == "30", what="the nicotine base's share")
+        self.assertEqual(self.text_of(self.named("Aroma: Max. Aroma")), "70")
 
     def assert_dialog_readable(self, text, buttons):
         dialog = self.app.wait_dialog()
@@ -159,14 +169,13 @@ class AccessibleNamesTest(gui.GuiTestCase):
         return dialog
 
     def test_dialog_texts_are_readable(self):
-        self.app.replace_text("eNikBaseConzDest", "12")
+        self.type_into("Nikotin: Konzentration mg/ml, Ziel", "12")
         self.desktop.type(",")
         self.assert_dialog_readable("Falsches Zeichen: 44", ["OK"])
         self.desktop.key("Return")
         self.app.wait_no_dialog()
 
-        self.app.replace_text("eNikBaseConz", "")
-        self.desktop.key("Return")
+        self.type_into("Nikotin: Konzentration mg/ml, Basis", "")
         self.assert_dialog_readable('"" is an invalid float.' + gui.ERROR_TAIL,
                                     ["OK", "Cancel"])
         self.desktop.key("Return")
