@@ -176,12 +176,16 @@ class Package(unittest.TestCase):
 
     maxDiff = None
 
-    @classmethod
-    def setUpClass(cls):
+    @staticmethod
+    def find_deb():
         debs = [f for f in os.listdir(PACKAGE_DIR) if f.endswith(".deb")]
         if len(debs) != 1:
             raise AssertionError(f"expected one package in {PACKAGE_DIR}, found {debs}")
-        cls.deb = os.path.join(PACKAGE_DIR, debs[0])
+        return os.path.join(PACKAGE_DIR, debs[0])
+
+    @classmethod
+    def setUpClass(cls):
+        cls.deb = cls.find_deb()
         cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
 
     def field(self, name):
@@ -247,8 +251,14 @@ class Package(unittest.TestCase):
         self.assertRegex(result.stdout, rf"(?m)^Inst tarvel \({re.escape(VERSION)} ")
         self.assertNotRegex(result.stdout, r"(?m)^Remv ")
 
-    def test_lintian_finds_nothing(self):
-        result = run(["lintian", "--fail-on", "error,warning", self.deb])
+
+
+class Lintian(unittest.TestCase):
+    """Debian's package checker: no error and no warning."""
+
+    def test_finds_nothing(self):
+        deb = Package.find_deb()
+        result = run(["lintian", "--fail-on", "error,warning", deb])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
 
