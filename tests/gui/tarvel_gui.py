@@ -9,6 +9,7 @@ controls' texts, focus, visibility, the dialogs) and through the X properties of
 Run with Debian's own Python (/usr/bin/python3): it has gi and pyatspi.
 """
 
+import atexit
 import os
 import re
 import shutil
@@ -33,8 +34,9 @@ SCREEN = (1920, 1080)
 TIMEOUT = 10.0  # seconds for anything the program should do at once
 SETTLE = 0.4  # seconds to let queued input reach the program before checking nothing happened
 
-# The accessible name of each control, by component name: "<group caption>: <row label>" and,
-# where a row has two boxes, ", <column heading>".
+# The accessible name of each control, by component name: "<group caption>: <row label>" and
+# ", <column heading>" where the box stands under one; a box without a row label is named by
+# its hint.
 ACCESSIBLE_NAMES = {
     "eNikBaseConz": "Nikotin: Konzentration mg/ml, Basis",
     "eNikBaseConzDest": "Nikotin: Konzentration mg/ml, Ziel",
@@ -42,27 +44,27 @@ ACCESSIBLE_NAMES = {
     "eNikBasePGDest": "Nikotin: PG Anteil in %, Ziel",
     "eNikBaseVG": "Nikotin: VG Anteil in %, Basis",
     "eNikBaseVGDest": "Nikotin: VG Anteil in %, Ziel",
-    "eNikVol": "Nikotin: Nikotin Basis Volumen in %",
-    "lFlvMax": "Aroma: Konzentration %, Basis",
+    "eNikVol": "Nikotin: Nikotin Basis Volumen in %, Ziel",
+    "lFlvMax": "Aroma: Max. Aroma",
     "eFlvConz": "Aroma: Konzentration %, Ziel",
     "eFlvPG": "Aroma: PG Anteil in %, Basis",
     "eFlvPGDest": "Aroma: PG Anteil in %, Ziel",
     "eFlvVG": "Aroma: VG Anteil in %, Basis",
     "eFlvVGDest": "Aroma: VG Anteil in %, Ziel",
-    "eFlvBrand": "Aroma: Marke",
+    "eFlvBrand": "Aroma: Marke und Typ des Aromas",
     "cbNullCan": "Nuller: PVG Kanisterware",
     "eNullBasePG": "Nuller: PG Anteil in %, Basis",
     "eNullPG": "Nuller: PG Anteil in %, Anteile",
     "eNullBaseVG": "Nuller: VG Anteil in %, Basis",
     "eNullVG": "Nuller: VG Anteil in %, Anteile",
-    "eNullBasePGQual": "Nuller: PG Qualität in %",
-    "eNullBaseVGQual": "Nuller: VG Qualität in %",
+    "eNullBasePGQual": "Nuller: PG Qualität in %, Basis",
+    "eNullBaseVGQual": "Nuller: VG Qualität in %, Basis",
     "eNullBaseFlow": "Nuller: Flussmittel in %, Basis",
     "eNullFlow": "Nuller: Flussmittel in %, Anteile",
-    "eNullBaseMix": "Nuller: Menge Nuller in ml",
-    "eNullMixPG": "Nuller: PG Nuller in ml",
-    "eNullMixVG": "Nuller: VG Nuller in ml",
-    "eNullMixFlow": "Nuller: Flussmittel in ml",
+    "eNullBaseMix": "Nuller: Menge Nuller in ml, Basis",
+    "eNullMixPG": "Nuller: PG Nuller in ml, Anteile",
+    "eNullMixVG": "Nuller: VG Nuller in ml, Anteile",
+    "eNullMixFlow": "Nuller: Flussmittel in ml, Anteile",
     "eMixAmt": "Mix: Menge in ml",
     "eMixNik": "Mix: Nikotin in ml",
     "eMixFlv": "Mix: Aroma in ml",
@@ -94,6 +96,10 @@ TAB_ORDER = [
     "eMixAmt", "eMixNik", "eMixFlv", "eMixNull", "eMixPG", "eMixVG", "eMixFlow",
 ]
 
+# Keys added to the US keyboard of Xvfb (xmodmap syntax: unshifted, shifted).
+EXTRA_KEYSYMS = ["adiaeresis Adiaeresis", "odiaeresis Odiaeresis", "udiaeresis Udiaeresis",
+                 "ssharp ssharp", "EuroSign EuroSign"]
+
 ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
 EXCEPTION_LINE = "TApplication.HandleException "
 
@@ -105,8 +111,8 @@ class GuiError(AssertionError):
 def wait_until(probe, timeout=TIMEOUT, what="condition", interval=0.05):
     """Polls `probe` until it returns a true value and returns that value.
 
-    On time-out raises GuiError naming `what` and the last value seen (or the last error the
-    probe raised, for a window that is still being built).
+    On time-out raises GuiError naming `what` (a text, or a function that makes one then) and
+    the last value seen (or the last error the probe raised, for a window still being built).
     """
     deadline = time.monotonic() + timeout
     last, last_error = None, None
@@ -122,6 +128,8 @@ def wait_until(probe, timeout=TIMEOUT, what="condition", interval=0.05):
             last_error = error
         if time.monotonic() >= deadline:
             seen = f"error {last_error!r}" if last_error else f"{last!r}"
+            if callable(what):
+                what = what()
             raise GuiError(f"timed out after {timeout:.0f} s waiting for {what}; last seen: {seen}")
         time.sleep(interval)
 
@@ -184,6 +192,8 @@ class Desktop:
         self.display = ":" + number
         os.environ["DISPLAY"] = self.display
 
+        self._map_extra_keys()
+
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE)
         address = bus.stdout.readline().decode().strip()
@@ -204,6 +214,19 @@ class Desktop:
 
         import pyatspi  # noqa: PLC0415 - only now is the right bus known
         self.atspi = pyatspi
+
+    @staticmethod
+    def _map_extra_keys():
+        """Puts the characters the tests type that a US keyboard lacks on unused keys.
+
+        xdotool could map them on the fly, but the program may read the keyboard map before
+        or after the change and so see a different key; a fixed map avoids that race.
+        """
+        out = run(["xmodmap", "-pke"])
+        free = [int(code) for code in re.findall(r"^keycode\s+(\d+) =\s*$", out, re.M)
+                if int(code) > 8]
+        for code, symbols in zip(free, EXTRA_KEYSYMS):
+            run(["xmodmap", "-e", f"keycode {code} = {symbols}"])
 
     def _spawn(self, args, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
@@ -245,11 +268,11 @@ class Desktop:
     @staticmethod
     def key(*keys):
         """Presses and releases each key in turn (xdotool names: Return, Tab, shift+Tab...)."""
-        run(["xdotool", "key", "--delay", "40", *keys])
+        run(["xdotool", "key", "--delay", "20", *keys])
 
     @staticmethod
     def type(text):
-        run(["xdotool", "type", "--delay", "40", text])
+        run(["xdotool", "type", "--delay", "20", text])
 
     @staticmethod
     def click(x, y, button=1):
@@ -388,15 +411,15 @@ class App:
     def control(self, name):
         """The accessible object of a control, by component name."""
         if name not in self._controls:
-            wanted = ACCESSIBLE_NAMES.get(name, name)
-            found = self._find_named(self._accessible, wanted)
-            if found is None:
-                raise GuiError(f"no control named {wanted!r} ({name}) in the window")
-            self._controls[name] = found
+            # One walk of the window finds them all.
+            by_accessible_name = {value: key for key, value in ACCESSIBLE_NAMES.items()}
+            for found in self.atspi.findAllDescendants(
+                    self._accessible, lambda acc: acc.name in by_accessible_name):
+                self._controls.setdefault(by_accessible_name[found.name], found)
+        if name not in self._controls:
+            raise GuiError(f"no control named {ACCESSIBLE_NAMES.get(name, name)!r} ({name}) "
+                           "in the window")
         return self._controls[name]
-
-    def _find_named(self, root, wanted):
-        return self.atspi.findDescendant(root, lambda acc: acc.name == wanted, breadth_first=True)
 
     def text(self, name):
         text = self.control(name).queryText()
@@ -490,7 +513,8 @@ class App:
 
     def wait_text(self, name, expected, timeout=TIMEOUT):
         wait_until(lambda: self.text(name) == expected, timeout=timeout,
-                   what=f"{name} to show {expected!r} (it shows {self._safe_text(name)!r})")
+                   what=lambda: f"{name} to show {expected!r} "
+                                f"(it shows {self._safe_text(name)!r})")
 
     def _safe_text(self, name):
         try:
@@ -500,7 +524,7 @@ class App:
 
     def wait_focus(self, name):
         wait_until(lambda: self.has_focus(name),
-                   what=f"the focus in {name} (it is in {self.focused()})")
+                   what=lambda: f"the focus in {name} (it is in {self.focused()})")
 
     def settle(self):
         """Lets queued input reach the program, then makes one round trip to it."""
@@ -579,13 +603,26 @@ class Dialog:
         buttons = self.buttons()
         if button_name not in buttons:
             raise GuiError(f"the dialog has no button {button_name!r}; it has {list(buttons)}")
-        self.app.desktop.click(*self.app.centre(buttons[button_name]))
+        button = buttons[button_name]
+        # The window manager may still be placing the dialog: click where it has come to rest.
+        places = []
 
-    def default_button(self):
-        for name, button in self.buttons().items():
-            if button.getState().contains(self.atspi.STATE_IS_DEFAULT):
-                return name
-        return None
+        def resting():
+            places.append(self.app.centre(button))
+            return len(places) > 1 and places[-1] == places[-2] and places[-1]
+
+        self.app.desktop.click(*wait_until(resting, what=f"the {button_name} button to rest"))
+
+    def press(self, *keys):
+        """Presses keys in the dialog once the window manager has made it the active window."""
+        def active():
+            window = self.app.dialog_x_window()
+            return window and (xprop("root", "_NET_ACTIVE_WINDOW") or "").endswith(hex(window))
+
+        wait_until(active, what="the dialog to become the active window")
+        wait_until(lambda: self.accessible.getState().contains(self.atspi.STATE_ACTIVE),
+                   what="the dialog to take the keyboard")
+        self.app.desktop.key(*keys)
 
     def has_icon(self):
         return self.atspi.findDescendant(
@@ -634,8 +671,20 @@ def differences(seen, expected):
             for name, value in expected.items() if seen.get(name) != value]
 
 
+_desktop = None
+
+
+def shared_desktop():
+    """The process's one Desktop, started on first use and stopped when the process ends."""
+    global _desktop  # noqa: PLW0603 - one per process, see Desktop
+    if _desktop is None:
+        _desktop = Desktop().start()
+        atexit.register(_desktop.stop)
+    return _desktop
+
+
 class GuiTestCase(unittest.TestCase):
-    """One Desktop for the module's tests; each test starts the program afresh."""
+    """Each test starts the program afresh on the process's one Desktop."""
 
     desktop = None
 
@@ -643,12 +692,7 @@ class GuiTestCase(unittest.TestCase):
     def setUpClass(cls):
         if not os.access(TARVEL, os.X_OK):
             raise unittest.SkipTest(f"{TARVEL} is not built")
-        cls.desktop = Desktop().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.desktop:
-            cls.desktop.stop()
+        cls.desktop = shared_desktop()
 
     def setUp(self):
         self.app = None
@@ -712,6 +756,14 @@ class _ScreenshotResult(unittest.TextTestResult):
             path = desktop.screenshot(test.id())
             if path:
                 self.stream.writeln(f"\nscreenshot: {path}")
+
+    def startTest(self, test):
+        self._started = time.monotonic()
+        super().startTest(test)
+
+    def stopTest(self, test):
+        super().stopTest(test)
+        self.stream.writeln(f"    ({time.monotonic() - self._started:.1f} s)")
 
     def addFailure(self, test, err):
         self._shoot(test)

@@ -49,8 +49,8 @@ class EditingDoneTest(gui.GuiTestCase):
                           "after Enter in eNikBaseConzDest")
         self.assert_like_headless(self.headless, "after Enter in eNikBaseConzDest")
         gui.wait_until(lambda: app.selection("eNikBaseConzDest") == (0, 1),
-                       what=f"'6' selected after Enter (selection "
-                            f"{app.selection('eNikBaseConzDest')})")
+                       what=lambda: f"'6' selected after Enter (selection "
+                                    f"{app.selection('eNikBaseConzDest')})")
         self.assertEqual(app.focused(), "eNikBaseConzDest", "Enter keeps the focus")
         self.assert_no_error("the typical event")
 
@@ -162,8 +162,8 @@ class CanisterModeTest(gui.GuiTestCase):
         for previous, name in zip(order, order[1:]):
             self.desktop.key("Tab")
             gui.wait_until(lambda n=name: app.has_focus(n),
-                           what=f"Tab from {previous} to reach {name} "
-                                f"(the focus is in {app.focused()})")
+                           what=lambda p=previous, n=name: f"Tab from {p} to reach {n} "
+                                                            f"(the focus is in {app.focused()})")
             if name.startswith("e"):
                 length = len(app.text(name))
                 self.assertEqual(app.selection(name), (0, length) if length else None,
@@ -171,8 +171,8 @@ class CanisterModeTest(gui.GuiTestCase):
         for name, previous in reversed(list(zip(order, order[1:]))):
             self.desktop.key("shift+Tab")
             gui.wait_until(lambda n=name: app.has_focus(n),
-                           what=f"Shift+Tab from {previous} to reach {name} "
-                                f"(the focus is in {app.focused()})")
+                           what=lambda p=previous, n=name: f"Shift+Tab from {p} to reach {n} "
+                                                            f"(the focus is in {app.focused()})")
 
     def test_tab_visits_every_box_and_the_check_box_group_by_group(self):
         app = self.start()

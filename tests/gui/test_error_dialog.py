@@ -52,8 +52,8 @@ class ErrorDialogTest(gui.GuiTestCase):
 
     def test_enter_answers_ok_and_the_dialog_does_not_come_back(self):
         app = self.start()
-        self.raise_empty_box_error()
-        self.desktop.key("Return")  # the press goes to the dialog, the release to the box
+        dialog = self.raise_empty_box_error()
+        dialog.press("Return")  # the press goes to the dialog, the release to the box
         app.wait_no_dialog()
         app.settle()
         self.assertEqual(app.dialogs(), [], "the error dialog came back after Enter")
@@ -69,7 +69,7 @@ class ErrorDialogTest(gui.GuiTestCase):
                 if answer == "Cancel":
                     dialog.click("Cancel")
                 else:
-                    self.desktop.key(answer)
+                    dialog.press(answer)
                 self.assertEqual(app.wait_exit(), 0, f"exit status after {answer}")
                 self.assertIn(EMPTY_LINE, app.stdout_lines,
                               "the error line reached the standard output pipe")

@@ -63,49 +63,26 @@ class KeyFilterTest(gui.GuiTestCase):
         if closer == "OK":
             dialog.click("OK")
         else:
-            self.desktop.key(closer)
+            dialog.press(closer)
         self.app.wait_no_dialog()
 
     def test_the_key_table(self):
         app = self.start()
         failures = []
         closers = iter(CLOSERS * len(KEY_TABLE))
-        first_message = True
-        for before, caret, key, message, after in KEY_TABLE:
+        for number, (before, caret, key, message, after) in enumerate(KEY_TABLE):
             row = f"box {before!r} (caret {caret}), key {key!r}"
-            self.prepare(before, caret)
-            caret_before = app.caret(BOX)
-            press(self.desktop, key)
-            seen = None
-            if message is not None:
-                dialog = app.wait_dialog()
-                seen = dialog.text()
-                if first_message:
-                    self.check_message_dialog(dialog)
-                    first_message = False
-                closer = next(closers)
-                self.close_message(dialog, closer)
-                row += f", closed with {closer}"
-            else:
-                app.settle()
-                dialogs = app.dialogs()
-                if dialogs:
-                    seen = dialogs[0].text()
-                    self.close_message(dialogs[0], "OK")
+            closer = next(closers) if message is not None else "OK"
             try:
-                app.wait_text(BOX, after, timeout=2)
-            except gui.GuiError:
-                pass
-            text = app.text(BOX)
-            if seen != message or text != after:
-                failures.append(f"{row}: expected message {message!r} and text {after!r}, "
-                                f"saw {seen!r} and {text!r}")
-            elif message is not None:
-                if app.focused() != BOX:
-                    failures.append(f"{row}: the focus left the box for {app.focused()}")
-                elif caret != "all" and app.caret(BOX) != caret_before:
-                    failures.append(f"{row}: caret moved from {caret_before} to "
-                                    f"{app.caret(BOX)}")
+                failure = self.key_row(before, caret, key, message, after, closer,
+                                       check_dialog=number == 1)
+            except gui.GuiError as error:
+                failure = str(error)
+                self.desktop.screenshot(f"{self.id()}.row{number}")
+                for dialog in app.dialogs():
+                    dialog.click("OK")
+            if failure:
+                failures.append(f"{row}, message closed with {closer}: {failure}")
             # No message dialog, however closed, ends the editing: nothing is recomputed.
             if app.text("eNikVol") != "0" or app.exception_lines():
                 failures.append(f"{row}: a chain ran (eNikVol {app.text('eNikVol')!r}, "
@@ -114,6 +91,39 @@ class KeyFilterTest(gui.GuiTestCase):
         if failures:
             self.fail(f"{len(failures)} of {len(KEY_TABLE)} rows differ:\n  "
                       + "\n  ".join(failures))
+
+    def key_row(self, before, caret, key, message, after, closer, check_dialog):
+        """One row of the table; returns what differs, or None."""
+        app = self.app
+        self.prepare(before, caret)
+        caret_before = app.caret(BOX)
+        press(self.desktop, key)
+        seen = None
+        if message is not None:
+            dialog = app.wait_dialog()
+            seen = dialog.text()
+            if check_dialog:
+                self.check_message_dialog(dialog)
+            self.close_message(dialog, closer)
+        else:
+            app.settle()
+            dialogs = app.dialogs()
+            if dialogs:
+                seen = dialogs[0].text()
+                self.close_message(dialogs[0], "OK")
+        try:
+            app.wait_text(BOX, after, timeout=2)
+        except gui.GuiError:
+            pass
+        text = app.text(BOX)
+        if seen != message or text != after:
+            return f"expected message {message!r} and text {after!r}, saw {seen!r} and {text!r}"
+        if message is not None:
+            if app.focused() != BOX:
+                return f"the focus left the box for {app.focused()}"
+            if caret != "all" and app.caret(BOX) != caret_before:
+                return f"the caret moved from {caret_before} to {app.caret(BOX)}"
+        return None
 
     def check_message_dialog(self, dialog):
         self.assertEqual(list(dialog.buttons()), ["OK"], "the message dialog's buttons")
@@ -163,7 +173,7 @@ class KeyFilterTest(gui.GuiTestCase):
 
     def test_the_brand_box_takes_every_key(self):
         app = self.start()
-        text = "Äpfel, 1.5-a e €"
+        text = "Äpfel, 1.5-a e € ß"
         app.replace_text("eFlvBrand", text)
         self.assert_no_error("typing into eFlvBrand")
         self.desktop.key("ctrl+a")
