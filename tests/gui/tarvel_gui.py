@@ -613,8 +613,8 @@ class Dialog:
 
         self.app.desktop.click(*wait_until(resting, what=f"the {button_name} button to rest"))
 
-    def press(self, *keys):
-        """Presses keys in the dialog once the window manager has made it the active window."""
+    def wait_active(self):
+        """Waits until the window manager has made the dialog the active window."""
         def active():
             window = self.app.dialog_x_window()
             return window and (xprop("root", "_NET_ACTIVE_WINDOW") or "").endswith(hex(window))
@@ -622,7 +622,22 @@ class Dialog:
         wait_until(active, what="the dialog to become the active window")
         wait_until(lambda: self.accessible.getState().contains(self.atspi.STATE_ACTIVE),
                    what="the dialog to take the keyboard")
+
+    def press(self, *keys):
+        """Presses keys in the dialog once it is the active window."""
+        self.wait_active()
         self.app.desktop.key(*keys)
+
+    def answer_with_enter(self):
+        """Presses Enter in the dialog and releases it only once the dialog has closed and the
+        main window is active again, so that the release reaches the box with the focus."""
+        self.wait_active()
+        run(["xdotool", "keydown", "Return"])
+        try:
+            self.app.wait_no_dialog()
+            wait_until(self.app.is_active, what="the main window to be active again")
+        finally:
+            run(["xdotool", "keyup", "Return"])
 
     def has_icon(self):
         return self.atspi.findDescendant(

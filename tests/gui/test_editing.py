@@ -64,11 +64,11 @@ class EditingDoneTest(gui.GuiTestCase):
         self.assertEqual(app.exception_lines(),
                          ['TApplication.HandleException "A" is an invalid float'] * 3)
 
-    def test_enter_with_modifiers_ends_the_editing(self):
+    def test_enter_with_modifiers_and_shift_tab_end_the_editing(self):
         self.start()
         self.app.replace_text("eMixAmt", "A")
-        self.answer_errors(["shift+Return", "ctrl+Return", "alt+Return", "KP_Enter"],
-                           "eMixAmt")
+        self.answer_errors(["shift+Return", "ctrl+Return", "alt+Return", "KP_Enter",
+                            "shift+Tab"], "eMixAmt")
 
     def test_tab_and_shift_tab_end_the_editing_and_select_the_next_box(self):
         app = self.start()
@@ -114,6 +114,15 @@ class EditingDoneTest(gui.GuiTestCase):
         self.headless.done("eFlvConz")
         self.assert_like_headless(self.headless, "after a click on eFlvPGDest")
         self.assertEqual(app.text("eFlvPGDest"), "10")
+
+    def test_a_read_only_box_takes_no_typing(self):
+        app = self.start()
+        app.focus("eNikVol")
+        self.desktop.type("5")
+        self.desktop.key("Home", "Delete", "End", "BackSpace")
+        app.settle()
+        self.assertEqual(app.text("eNikVol"), "0", "typing into the read-only eNikVol")
+        self.assert_no_error("typing into eNikVol")
 
     def test_check_box_click_ends_the_editing_before_it_toggles(self):
         # In canister mode every run of the null base chain writes "0" into eNullBaseMix. With

@@ -53,8 +53,7 @@ class ErrorDialogTest(gui.GuiTestCase):
     def test_enter_answers_ok_and_the_dialog_does_not_come_back(self):
         app = self.start()
         dialog = self.raise_empty_box_error()
-        dialog.press("Return")  # the press goes to the dialog, the release to the box
-        app.wait_no_dialog()
+        dialog.answer_with_enter()
         app.settle()
         self.assertEqual(app.dialogs(), [], "the error dialog came back after Enter")
         self.assertEqual(app.exception_lines(), [EMPTY_LINE], "the chain ran once")

@@ -62,6 +62,8 @@ class KeyFilterTest(gui.GuiTestCase):
     def close_message(self, dialog, closer):
         if closer == "OK":
             dialog.click("OK")
+        elif closer == "Return":
+            dialog.answer_with_enter()
         else:
             dialog.press(closer)
         self.app.wait_no_dialog()
