@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark with repetitions, then prints the median of every case and the
-# ratios our goals are stated in. Usage: bench/run.sh [REPETITIONS] [BUILD_DIR]
+# ratios our goals are stated in. Usage: bench/run.sh [REPETITIONS] [BUILD_DIR] [MIN_SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 repetitions=${1:-10}
 build=${2:-build}
+min_time=${3:-0.1}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -16,7 +17,7 @@ json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 # Repetitions are interleaved in random order, so that a change in the machine's load falls on
 # both sides of a pair alike.
-"$build/bench/tarvel-bench" --benchmark_repetitions="$repetitions" \
+"$build/bench/tarvel-bench" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
 

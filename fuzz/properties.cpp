@@ -107,9 +107,9 @@ void CheckWriting(long double value, int precision) {
   significant.erase(0, significant.find_first_not_of('0'));
   significant.erase(significant.find_last_not_of('0') + 1);
   Require(significant.size() <= static_cast<std::size_t>(digits), "too many digits", text);
+  const long exponent = std::atol(parts[5].str().c_str()) * (parts[4].length() > 0 ? -1 : 1);
   if (parts[3].matched) {
-    const long e = std::atol(parts[5].str().c_str()) * (parts[4].length() > 0 ? -1 : 1);
-    Require(e >= digits || e < -5, "exponent notation in the fixed range", text);
+    Require(exponent >= digits || exponent < -5, "exponent notation in the fixed range", text);
   } else {
     Require(parts[1].length() <= digits + 1, "fixed too long", text);
     const bool below_one = parts[1].str() == "0";
@@ -121,12 +121,10 @@ void CheckWriting(long double value, int precision) {
   if (m < LDBL_MIN * 0x1p64L || (std::isinf(back) && m > LDBL_MAX / 2)) return;
   // The power of ten of the text's first digit; a carried rounding put it one place higher,
   // which only widens the bound.
-  long first = 0;
-  if (parts[3].matched) {
-    first = std::atol(parts[5].str().c_str()) * (parts[4].length() > 0 ? -1 : 1);
-  } else if (parts[1].str() != "0") {
+  long first = exponent;
+  if (!parts[3].matched && parts[1].str() != "0") {
     first = parts[1].length() - 1;
-  } else {
+  } else if (!parts[3].matched) {
     first = -static_cast<long>(parts[2].str().find_first_not_of('0', 1));
   }
   // Half a unit of the last digit; beyond 2^64 the last digit is only placed, not rounded. The
