@@ -555,6 +555,16 @@ class App:
     def wait_no_dialog(self, timeout=TIMEOUT):
         wait_until(lambda: not self.dialogs(), timeout=timeout, what="the dialog to close")
 
+    def tooltip_showing(self):
+        """Whether one of the program's tooltip windows is on the screen."""
+        out = run(["xwininfo", "-root", "-children"])
+        for window in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M):
+            if "TOOLTIP" in (xprop(window, "_NET_WM_WINDOW_TYPE") or "") \
+                    and xprop(window, "_NET_WM_PID") == str(self.proc.pid) \
+                    and "IsViewable" in run(["xwininfo", "-id", window], check=False):
+                return True
+        return False
+
     def x_windows(self):
         """The program's top-level windows that the window manager manages, by X id."""
         out = xprop("root", "_NET_CLIENT_LIST") or ""

@@ -168,20 +168,17 @@ class CanisterModeTest(gui.GuiTestCase):
     def walk_tab_order(self, order):
         """Tabs from the focused control through `order`, then Shift+Tabs back."""
         app = self.app
-        for previous, name in zip(order, order[1:]):
-            self.desktop.key("Tab")
-            gui.wait_until(lambda n=name: app.has_focus(n),
-                           what=lambda p=previous, n=name: f"Tab from {p} to reach {n} "
-                                                            f"(the focus is in {app.focused()})")
-            if name.startswith("e"):
-                length = len(app.text(name))
-                self.assertEqual(app.selection(name), (0, length) if length else None,
-                                 f"{name} reached by Tab has its whole text selected")
-        for name, previous in reversed(list(zip(order, order[1:]))):
-            self.desktop.key("shift+Tab")
-            gui.wait_until(lambda n=name: app.has_focus(n),
-                           what=lambda p=previous, n=name: f"Shift+Tab from {p} to reach {n} "
-                                                            f"(the focus is in {app.focused()})")
+        steps = list(zip(order, order[1:]))
+        for key, path in (("Tab", steps), ("shift+Tab", [(b, a) for a, b in reversed(steps)])):
+            for start, goal in path:
+                self.desktop.key(key)
+                gui.wait_until(lambda g=goal: app.has_focus(g),
+                               what=lambda k=key, s=start, g=goal:
+                               f"{k} from {s} to reach {g} (the focus is in {app.focused()})")
+                if key == "Tab" and goal.startswith("e"):
+                    length = len(app.text(goal))
+                    self.assertEqual(app.selection(goal), (0, length) if length else None,
+                                     f"{goal} reached by Tab has its whole text selected")
 
     def test_tab_visits_every_box_and_the_check_box_group_by_group(self):
         app = self.start()

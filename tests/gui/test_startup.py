@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The window as it first appears, its frame under a window manager, and closing it."""
 
+import time
+
 import tarvel_gui as gui
 
 # Motif window-manager hints: bits of the functions and decorations fields.
@@ -79,6 +81,21 @@ class StartupTest(gui.GuiTestCase):
         self.assertIsNotNone(status, "the window has a status bar")
         self.assertEqual(status.name, "", "the status bar shows nothing")
         self.assertEqual(app.exception_lines(), [], "start-up raised no error")
+
+    def test_hints_show_only_where_designed(self):
+        app = self.start()
+        for name, hint in (
+                ("eNullBaseFlow", "Sollwert Flussmittel im Endvolumen, Wasser, Vodka..."),
+                ("lFlvMax", "Max. Aroma"), ("eNikBaseConz", None)):
+            self.desktop.move_mouse(*app.centre(app.control(name)))
+            if hint:
+                gui.wait_until(app.tooltip_showing, what=f"the hint of {name}")
+                self.assertEqual(app.control(name).description, hint, f"the hint of {name}")
+            else:
+                time.sleep(1.5)  # well past the toolkit's tooltip delay
+                self.assertFalse(app.tooltip_showing(), f"{name} shows a hint")
+            self.desktop.move_mouse(5, 5)
+            gui.wait_until(lambda: not app.tooltip_showing(), what="the hint to go")
 
     def test_closing_the_window_ends_with_status_0(self):
         app = self.start()
