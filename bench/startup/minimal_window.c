@@ -278,8 +278,8 @@ int main(int argc, char** argv) {
 
   gtk_widget_show_all(client);
   gtk_window_move(GTK_WINDOW(window), 1068, 127);
+  /* Showing the window puts the focus on the first box of the tab order. */
   gtk_widget_show(window);
-  gtk_widget_child_focus(window, GTK_DIR_TAB_FORWARD);
   gtk_main();
   return 0;
 }

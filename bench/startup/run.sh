@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Start-up and recalculation of the real window, side by side with the yardstick window in C
+# (bench/startup/minimal_window.c), timed from outside by bench/startup/watch.c on a private
+# Xvfb. The two programs alternate in every round; the figures are medians of per-round ratios.
+#
+# Usage: bench/startup/run.sh [ROUNDS] [BUILD_DIR]
+#   ROUNDS            rounds of each kind (default 21)
+#   CALLGRIND_ROUNDS  rounds under callgrind (default ROUNDS; counts barely vary, so fewer do)
+#   ENTERS            recalculations measured in each launch (default 5; their median counts)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+rounds=${1:-21}
+build=${2:-build}
+callgrind_rounds=${CALLGRIND_ROUNDS:-$rounds}
+enters=${ENTERS:-5}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target tarvel tarvel-minimal-window tarvel-watch -j"$(nproc)" >/dev/null
+
+real=$(realpath "$build/tarvel")
+minimal=$(realpath "$build/bench/startup/tarvel-minimal-window")
+watch=$(realpath "$build/bench/startup/tarvel-watch")
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number no one else on this machine uses.
+while :; do
+  display=$((5000 + RANDOM % 4000))
+  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
+done
+# -noreset: the server keeps its state between clients, as a desktop's server does.
+Xvfb ":$display" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.05
+done
+
+# Both programs start as a user starts them, in the same pinned environment: no arguments, a
+# home of their own (its font cache warmed by the first, uncounted launch), no window manager.
+mkdir -p "$work/home"
+run() { env -i DISPLAY=":$display" HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+run "$watch" -- "$real" >/dev/null
+run "$watch" -- "$minimal" >/dev/null
+
+results="$work/results"
+: >"$results"
+# Alternate which program goes first, so that drift in the machine's load falls on both alike.
+order() { if (($1 % 2 == 0)); then echo "real minimal"; else echo "minimal real"; fi; }
+program() { if [ "$1" = real ]; then echo "$real"; else echo "$minimal"; fi; }
+
+echo "start-up: $rounds rounds on :$display" >&2
+for ((i = 0; i < rounds; i++)); do
+  for who in $(order "$i"); do
+    line=$(run "$watch" -m "$work/maps.$who" -- "$(program "$who")")
+    echo "$who $i $line" >>"$results"
+  done
+done
+
+echo "recalculation: $rounds rounds of $enters" >&2
+for ((i = 0; i < rounds; i++)); do
+  for who in $(order "$i"); do
+    run "$watch" -q 200 -r "$enters" -- "$(program "$who")" | grep '^recalc' |
+      sed "s/^/$who $i /" >>"$results"
+  done
+done
+
+echo "instructions: $callgrind_rounds rounds under callgrind" >&2
+for ((i = 0; i < callgrind_rounds; i++)); do
+  for who in $(order "$i"); do
+    # Callgrind counts from exec until the watcher sees the window drawn and still; SIGTERM
+    # then makes it write its totals.
+    run "$watch" -q 3000 -s TERM -- valgrind --tool=callgrind \
+      --callgrind-out-file="$work/callgrind.$who" "$(program "$who")" >/dev/null 2>&1
+    echo "$who $i instructions=$(awk '/^summary:/ {print $2}' "$work/callgrind.$who")" \
+      >>"$results"
+  done
+done
+
+# Objects mapped but not in the program's link closure were loaded at run time (dlopen).
+for who in real minimal; do
+  ldd "$(program "$who")" | awk '/=>/ {print $3} /^\t\// {print $1}' |
+    xargs -r realpath >"$work/ldd.$who"
+done
+
+python3 - "$work" <<'PY'
+import os, re, statistics, sys
+
+work = sys.argv[1]
+rows = {}
+for line in open(os.path.join(work, "results")):
+    who, rnd, *rest = line.split()
+    kind = rest[0] if "=" not in rest[0] else "instructions"
+    values = {k: float(v) for k, v in (p.split("=") for p in rest if "=" in p)}
+    rows.setdefault((kind, int(rnd)), {}).setdefault(who, []).append(values)
+
+def ratios(kind, key, per_launch=lambda xs: xs[0]):
+    out = []
+    for (k, _), sides in sorted(rows.items()):
+        if k != kind or "real" not in sides or "minimal" not in sides:
+            continue
+        a = per_launch([v[key] for v in sides["real"]])
+        b = per_launch([v[key] for v in sides["minimal"]])
+        if b > 0:
+            out.append((a, b, a / b))
+    return out
+
+missed = []
+
+def report(title, kind, key, goal, unit, per_launch=lambda xs: xs[0]):
+    rs = ratios(kind, key, per_launch)
+    if not rs:
+        print(f"  {title:<40} no data")
+        return
+    a = statistics.median(r[0] for r in rs)
+    b = statistics.median(r[1] for r in rs)
+    r = statistics.median(r[2] for r in rs)
+    verdict = "met" if r <= goal else "MISSED"
+    if r > goal:
+        missed.append(title)
+    print(f"  {title:<40}{a:>14,.1f}{b:>14,.1f}{r:>8.3f}  goal <= {goal}: {verdict}  "
+          f"({len(rs)} rounds, {unit})")
+
+print(f"\n  {'median':<40}{'tarvel':>14}{'minimal':>14}{'ratio':>8}")
+report("instructions, exec to drawn and idle", "instructions", "instructions", 1.05, "Ir")
+report("wall time, exec to drawn", "startup", "wall_ms", 1.07, "ms")
+report("CPU time, exec to drawn and idle", "startup", "cpu_ms", 1.07, "ms")
+report("peak resident memory", "startup", "maxrss_kb", 1.06, "kB")
+report("recalculation, Enter released to drawn", "recalc", "wall_ms", 1.5, "ms",
+       statistics.median)
+report("recalculation CPU", "recalc", "cpu_ms", 1.5, "ms", statistics.median)
+
+def objects(who):
+    return [l.strip() for l in open(os.path.join(work, f"maps.{who}"))]
+
+real, minimal = objects("real"), objects("minimal")
+extra = len(real) - len(minimal)
+verdict = "met" if extra <= 2 else "MISSED"
+if extra > 2:
+    missed.append("shared objects")
+print(f"\n  shared objects mapped: tarvel {len(real)}, minimal {len(minimal)}, "
+      f"difference {extra}, goal <= 2: {verdict}")
+base = lambda p: os.path.basename(p)
+only = sorted(set(map(base, real)) - set(map(base, minimal)))
+print(f"  only in tarvel: {', '.join(only) or 'none'}")
+for who, mapped in (("tarvel", real), ("minimal", minimal)):
+    linked = {os.path.realpath(l.strip()) for l in open(os.path.join(work, "ldd." + (
+        "real" if who == "tarvel" else "minimal")))}
+    loaded = sorted(p for p in mapped if os.path.realpath(p) not in linked)
+    print(f"  loaded at run time by {who}: {', '.join(map(base, loaded)) or 'none'}")
+
+print("\nGoals: " + ("all met" if not missed else "missed: " + "; ".join(missed)))
+PY
