@@ -483,11 +483,13 @@ class App:
         active = xprop("root", "_NET_ACTIVE_WINDOW") or ""
         return active.endswith(hex(self.window))
 
-    def click_title_bar(self):
-        """Clicks the window frame's title bar, away from its buttons."""
+    def click_title_bar(self, from_right=None):
+        """Clicks the window frame's title bar: a third of the way along, or `from_right`
+        pixels left of the frame's right edge (openbox's close button sits 10 pixels in)."""
         x, y, width, _ = window_geometry(self.window)
-        top = int(xprop(self.window, "_NET_FRAME_EXTENTS").split(",")[2])
-        self.desktop.click(x + width // 3, y - max(top // 2, 1))
+        _, right, top, _ = (int(v) for v in xprop(self.window, "_NET_FRAME_EXTENTS").split(","))
+        across = x + width // 3 if from_right is None else x + width + right - from_right
+        self.desktop.click(across, y - max(top // 2, 1))
 
     # Acting on the window as a person does.
 
@@ -533,6 +535,23 @@ class App:
         self.text("eNikBaseConz")
 
     # Dialogs.
+
+    def choose_from_context_menu(self, name, item):
+        """Opens a box's context menu with the right mouse button and clicks `item`."""
+        self.desktop.click(*self.centre(self.control(name)), button=3)
+
+        def showing_item():
+            app = self._application()
+            for index in range(app.childCount):
+                found = self.atspi.findDescendant(
+                    app.getChildAtIndex(index),
+                    lambda acc: acc.getRole() == self.atspi.ROLE_MENU_ITEM and acc.name == item
+                    and acc.getState().contains(self.atspi.STATE_SHOWING))
+                if found:
+                    return found
+            return None
+
+        self.desktop.click(*self.centre(wait_until(showing_item, what=f"the menu item {item!r}")))
 
     def dialogs(self):
         app = self._application()

@@ -155,10 +155,14 @@ class KeyFilterTest(gui.GuiTestCase):
             holder.kill()
             holder.wait()
 
-    def test_ctrl_v_pastes_the_clipboard_unfiltered(self):
+    def test_ctrl_v_and_the_context_menu_paste_the_clipboard_unfiltered(self):
         app = self.start()
         holder = self.desktop.set_clipboard("-3,5")
         try:
+            self.prepare("12", "end")
+            app.choose_from_context_menu(BOX, "Paste")
+            app.wait_text(BOX, "12-3,5")
+            self.assert_no_error("Paste from the context menu")
             self.prepare("12", "end")
             self.desktop.key("ctrl+v")
             app.wait_text(BOX, "12-3,5")

@@ -98,12 +98,18 @@ class StartupTest(gui.GuiTestCase):
             gui.wait_until(lambda: not app.tooltip_showing(), what="the hint to go")
 
     def test_closing_the_window_ends_with_status_0(self):
-        app = self.start()
-        self.edit("eNikBaseConzDest", "6")  # some work done first; nothing is saved
-        self.assert_like_headless(self.headless, "before closing")
-        self.desktop.key("alt+F4")  # the window manager's close command
-        self.assertEqual(app.wait_exit(), 0, "exit status after closing the window")
-        self.assertEqual(app.exception_lines(), [], "no error on the way out")
+        for how in ("the close button", "Alt+F4"):
+            with self.subTest(how=how):
+                app = self.start()
+                self.edit("eNikBaseConzDest", "6")  # some work done first; nothing is saved
+                self.assert_like_headless(self.headless, "before closing")
+                if how == "Alt+F4":
+                    self.desktop.key("alt+F4")  # the window manager's close command
+                else:
+                    app.click_title_bar(from_right=10)
+                self.assertEqual(app.wait_exit(), 0, f"exit status after closing with {how}")
+                self.assertEqual(app.exception_lines(), [], "no error on the way out")
+                self.headless = gui.Headless()
 
 
 if __name__ == "__main__":
