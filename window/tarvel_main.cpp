@@ -19,7 +19,8 @@ using enum Field;
 // A row's control: its kind and the form's reference to it.
 using ControlRef = std::variant<TGroupBox * F::*, TLabel * F::*, TEdit * F::*, TCheckBox * F::*,
                                 TStatusBar * F::*>;
-using NotifyHandler = void (F::*)(TObject*);
+// The notify handlers are the calculator's, called on the form's calculator part.
+using NotifyHandler = void (TTarvelCalc::*)(TObject*);
 using KeyPressHandler = void (F::*)(TObject*, char&);
 
 enum class Look {
@@ -641,7 +642,8 @@ TTarvel_Form::TTarvel_Form() : TTarvelCalc(static_cast<FieldSet&>(*this)) { Load
 
 void TTarvel_Form::LoadLayout() {
   const auto bind = [this](NotifyHandler handler) -> TNotifyEvent {
-    return [this, handler](TObject* Sender) { (this->*handler)(Sender); };
+    TTarvelCalc* calc = this;
+    return [calc, handler](TObject* Sender) { (calc->*handler)(Sender); };
   };
 
   SetName(kForm.name);
