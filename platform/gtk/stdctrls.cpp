@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "keys.h"
 #include "widgetset.h"
 
 namespace {
@@ -54,41 +55,8 @@ bool IsEnter(guint keyval) {
   return keyval == GDK_Return || keyval == GDK_KP_Enter || keyval == GDK_ISO_Enter;
 }
 
-// The character a key press delivers to OnKeyPress, or nothing for keys that move the focus
-// or produce no character.
-std::optional<char> KeyChar(const GdkEventKey& event) {
-  switch (event.keyval) {
-    case GDK_Tab:
-    case GDK_KP_Tab:
-    case GDK_ISO_Left_Tab:
-    case GDK_Delete:
-    case GDK_KP_Delete:
-      return std::nullopt;
-    case GDK_BackSpace:
-      return '\b';
-    case GDK_Return:
-    case GDK_KP_Enter:
-    case GDK_ISO_Enter:
-      return '\r';
-    case GDK_Escape:
-      return '\x1b';
-    default:
-      break;
-  }
-  const guint32 unicode = gdk_keyval_to_unicode(event.keyval);
-  if (unicode == 0) return std::nullopt;
-  if ((event.state & GDK_CONTROL_MASK) != 0) {
-    // Ctrl with a letter gives the letter's control code; Ctrl with anything else no character.
-    if (unicode >= 'a' && unicode <= 'z') return static_cast<char>(unicode - 'a' + 1);
-    if (unicode >= 'A' && unicode <= 'Z') return static_cast<char>(unicode - 'A' + 1);
-    return std::nullopt;
-  }
-  if (unicode > 0x7F) return '?';
-  return static_cast<char>(unicode);
-}
-
 gboolean EditKeyPress(WidgetPeer& peer, GdkEventKey* event) {
-  const std::optional<char> key = KeyChar(*event);
+  const std::optional<char> key = KeyChar(event->keyval, GdkModifierType(event->state));
   if (!key) return FALSE;
   auto& edit = static_cast<TEdit&>(peer.owner());
   if (edit.OnKeyPress) {

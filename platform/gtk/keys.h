@@ -1,0 +1,12 @@
+// Private to the platform: which character a key press delivers to OnKeyPress.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <optional>
+
+// The character for a key with `keyval` pressed with the modifiers `state`, or nothing for the
+// keys that move the focus or produce no character. Printable ASCII and keypad characters come
+// as themselves, Backspace as 8, Enter as 13, Escape as 27, Ctrl with a letter as its control
+// code 1 to 26, any other character as "?".
+std::optional<char> KeyChar(guint keyval, GdkModifierType state);
