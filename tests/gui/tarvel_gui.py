@@ -10,6 +10,7 @@ Run with Debian's own Python (/usr/bin/python3): it has gi and pyatspi.
 """
 
 import atexit
+import ctypes
 import os
 import re
 import shutil
@@ -102,6 +103,15 @@ EXTRA_KEYSYMS = ["adiaeresis Adiaeresis", "odiaeresis Odiaeresis", "udiaeresis U
 
 ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
 EXCEPTION_LINE = "TApplication.HandleException "
+
+
+def _die_with_parent():
+    """Has the kernel end a desktop process when the test process dies, however it dies
+    (a CTest time-out kills it outright, and nothing of the desktop must outlive it)."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+_PR_SET_PDEATHSIG = 1
 
 
 class GuiError(AssertionError):
@@ -231,7 +241,8 @@ class Desktop:
     def _spawn(self, args, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
         kwargs.setdefault("stderr", subprocess.DEVNULL)
-        proc = subprocess.Popen(args, start_new_session=True, **kwargs)
+        proc = subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_parent,
+                                **kwargs)
         self.procs.append(proc)
         return proc
 
