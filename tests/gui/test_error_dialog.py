@@ -60,6 +60,26 @@ class ErrorDialogTest(gui.GuiTestCase):
         self.edit("eNikBaseConz", "20")
         self.assert_like_headless(self.headless, "the next editing after Enter")
 
+    def test_the_text_is_shown_literally(self):
+        app = self.start()
+        pasted = "<b>1</b> & %s"  # neither markup nor a format
+        holder = self.desktop.set_clipboard(pasted)
+        try:
+            app.replace_text("eMixAmt", "")
+            self.desktop.key("ctrl+v")
+            app.wait_text("eMixAmt", pasted)
+        finally:
+            holder.kill()
+            holder.wait()
+        self.desktop.key("Return")
+        dialog = app.wait_dialog()
+        self.assertEqual(dialog.text(), f'"{pasted}" is an invalid float.' + gui.ERROR_TAIL)
+        gui.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
+        self.assertEqual(app.exception_lines(),
+                         [f'{gui.EXCEPTION_LINE}"{pasted}" is an invalid float'])
+        dialog.click("OK")
+        app.wait_no_dialog()
+
     def test_cancel_escape_and_the_close_button_end_with_status_0(self):
         for answer in ("Cancel", "Escape", "alt+F4"):
             with self.subTest(answer=answer):
