@@ -163,7 +163,7 @@ class EditingDoneTest(gui.GuiTestCase):
         self.answer_errors(["Return"], "eNikBaseConzDest")
 
 
-class CanisterModeTest(gui.GuiTestCase):
+class TabOrderTest(gui.GuiTestCase):
 
     def walk_tab_order(self, order):
         """Tabs from the focused control through `order`, then Shift+Tabs back."""

@@ -72,12 +72,14 @@ class KeyFilterTest(gui.GuiTestCase):
         app = self.start()
         failures = []
         closers = iter(CLOSERS * len(KEY_TABLE))
+        dialog_checked = False
         for number, (before, caret, key, message, after) in enumerate(KEY_TABLE):
             row = f"box {before!r} (caret {caret}), key {key!r}"
             closer = next(closers) if message is not None else "OK"
             try:
                 failure = self.key_row(before, caret, key, message, after, closer,
-                                       check_dialog=number == 1)
+                                       check_dialog=message is not None and not dialog_checked)
+                dialog_checked = dialog_checked or message is not None
             except gui.GuiError as error:
                 failure = str(error)
                 self.desktop.screenshot(f"{self.id()}.row{number}")
