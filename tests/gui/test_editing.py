@@ -217,6 +217,19 @@ class TabOrderTest(gui.GuiTestCase):
                              "eNullBaseVGQual", "eNullBaseFlow"])
         self.assert_no_error("canister mode")
 
+    def test_the_check_box_toggles_from_the_keyboard(self):
+        app = self.start()
+        app.focus("eNullMixFlow")
+        self.desktop.key("Tab")
+        app.wait_focus("cbNullCan")
+        for ticked in (True, False):
+            self.desktop.key("space")
+            gui.wait_until(lambda t=ticked: app.checked() == t, what=f"cbNullCan ticked {ticked}")
+            self.headless.click()
+            self.assert_like_headless(self.headless, f"Space on cbNullCan, ticked {ticked}")
+            for name in gui.HIDEABLE:
+                self.assertEqual(app.visible(name), not ticked, f"{name} visible")
+
     def test_own_mix_and_canister_results_equal_the_calculators(self):
         app = self.start()
         for name, text in (("eNullBasePG", "30"), ("eNullBasePGQual", "99"),

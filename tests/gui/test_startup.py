@@ -103,6 +103,8 @@ class StartupTest(gui.GuiTestCase):
                 app = self.start()
                 self.edit("eNikBaseConzDest", "6")  # some work done first; nothing is saved
                 self.assert_like_headless(self.headless, "before closing")
+                # A box left holding a text that fails: destroying the window ends no editing.
+                app.replace_text("eNikBaseConzDest", "A")
                 if how == "Alt+F4":
                     self.desktop.key("alt+F4")  # the window manager's close command
                 else:
