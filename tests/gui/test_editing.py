@@ -83,6 +83,9 @@ class EditingDoneTest(gui.GuiTestCase):
         app.wait_focus("eNikBaseConzDest")
         self.assertEqual(app.selection("eNikBaseConzDest"), (0, 1),
                          "the box reached by Shift+Tab has its text selected")
+        app.focus("eNikBasePG")
+        app.settle()
+        self.assertIsNone(app.selection("eNikBasePG"), "a click into a box selects nothing")
         self.assert_no_error("Tab and Shift+Tab")
 
     def test_a_click_on_a_label_ends_the_editing_and_keeps_the_focus(self):
