@@ -12,6 +12,8 @@ packages=(
   dbus dbus-x11 at-spi2-core libatk-adaptor libgail-common python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
   # desktop integration: icon rendering, validators, the Debian package and its checks
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
+  # start-up benchmark (bench/startup): an X client on Xlib, Damage and XTEST; callgrind
+  libx11-dev libxdamage-dev libxtst-dev valgrind
 )
 
 missing=()

@@ -2,7 +2,7 @@
  * the X server's own events. The program is not asked to help: it is started with exec and
  * watched like any client.
  *
- *   watch [-q QUIET_MS] [-t TIMEOUT_MS] [-s SIGNAL] [-m MAPS_FILE] [-r ROUNDS] -- PROGRAM [ARG...]
+ *   watch [-q QUIET_MS] [-t TIMEOUT_MS] [-s SIGNAL] [-m MAPS_FILE] [-r ROUNDS] [-v] -- PROGRAM...
  *
  * Start-up. Before the fork the watcher selects the root window's structure events and asks the
  * Damage extension for a report of every rectangle drawn anywhere on the screen. The first
@@ -17,7 +17,8 @@
  * per round types a new value, presses Enter, and measures from the moment it sends the release
  * of Enter (XTEST) to the last rectangle drawn before the screen is still again.
  *
- * Output: one line of name=value pairs for the start-up, and one "recalc" line per round. */
+ * Output: one line of name=value pairs for the start-up, and one "recalc" line per round; with
+ * -v every rectangle drawn goes to standard error. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -40,6 +41,7 @@ static pid_t child;
 static Window window;
 static long damage_count;
 static double last_damage;
+static int verbose;
 
 static double Now(void) {
   struct timespec ts;
@@ -63,6 +65,11 @@ static void Drain(void) {
       if (window != None) {
         ++damage_count;
         last_damage = now;
+        if (verbose) {
+          const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
+          fprintf(stderr, "damage %.3f ms: %dx%d+%d+%d\n", now, damage->area.width,
+                  damage->area.height, damage->area.x, damage->area.y);
+        }
       }
     } else if (event.type == MapNotify && window == None && !event.xmap.override_redirect) {
       window = event.xmap.window;
@@ -178,7 +185,7 @@ int main(int argc, char** argv) {
   const char* maps_out = NULL;
   int rounds = 0;
   int option;
-  while ((option = getopt(argc, argv, "+q:t:s:m:r:")) != -1) {
+  while ((option = getopt(argc, argv, "+q:t:s:m:r:v")) != -1) {
     switch (option) {
       case 'q':
         quiet = atof(optarg);
@@ -195,12 +202,16 @@ int main(int argc, char** argv) {
       case 'r':
         rounds = atoi(optarg);
         break;
+      case 'v':
+        verbose = 1;
+        break;
       default:
         return 2;
     }
   }
   if (optind >= argc) {
-    fprintf(stderr, "usage: watch [-q MS] [-t MS] [-s KILL|TERM] [-m FILE] [-r N] -- PROGRAM\n");
+    fprintf(stderr,
+            "usage: watch [-q MS] [-t MS] [-s KILL|TERM] [-m FILE] [-r N] [-v] -- PROGRAM\n");
     return 2;
   }
 
