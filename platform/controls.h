@@ -44,8 +44,8 @@ class TControl : public TObject {
  public:
   ~TControl() override;
 
-  const std::string& Name() const { return name_; }
-  void SetName(std::string_view name) { name_ = name; }
+  // The component name; the toolkit's widget carries it too.
+  void SetName(std::string_view name);
 
   TWinControl* Parent() const { return parent_; }
   // Places the control into `parent`'s client area at its Left and Top.
@@ -53,11 +53,9 @@ class TControl : public TObject {
 
   int Left() const { return left_; }
   int Top() const { return top_; }
-  int Width() const { return width_; }
   int Height() const { return height_; }
   void SetBounds(int left, int top, int width, int height);
 
-  bool Visible() const;
   void SetVisible(bool visible);
 
   // The hint shows as a tooltip only while ShowHint is on.
@@ -85,7 +83,6 @@ class TControl : public TObject {
   void Place();
 
   std::unique_ptr<WidgetPeer> peer_;
-  std::string name_;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool auto_width_ = false, auto_height_ = false;
@@ -100,7 +97,6 @@ class TWinControl : public TControl {
  public:
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int order);
-  bool Focused() const;
 
  protected:
   using TControl::TControl;

@@ -37,7 +37,6 @@ class TEdit : public TWinControl {
   // Position of the caret, or the start of the selection, in characters from 0.
   int SelStart() const;
   void SelectAll();
-  bool ReadOnly() const;
   void SetReadOnly(bool read_only);
 
   // Fires OnEditingDone: on the release of an Enter whose press the box had too, when the

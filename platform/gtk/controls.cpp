@@ -51,6 +51,10 @@ TControl::TControl(std::unique_ptr<WidgetPeer> peer) : peer_(std::move(peer)) {
 
 TControl::~TControl() = default;
 
+void TControl::SetName(std::string_view name) {
+  gtk_widget_set_name(peer_->main(), std::string(name).c_str());
+}
+
 void TControl::SetParent(TWinControl& parent) {
   parent_ = &parent;
   gtk_fixed_put(GTK_FIXED(parent.Peer().container()), peer_->outer(), left_, top_);
@@ -103,8 +107,6 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
   Place();
 }
 
-bool TControl::Visible() const { return gtk_widget_get_visible(peer_->outer()) != FALSE; }
-
 void TControl::SetVisible(bool visible) {
   const CodeChange change;
   gtk_widget_set_visible(peer_->outer(), visible ? TRUE : FALSE);
@@ -118,8 +120,7 @@ void TControl::SetHint(std::string_view hint) {
 void TControl::SetShowHint(bool show) {
   show_hint_ = show;
   // Tooltip text, never markup: the hint is shown as written.
-  gtk_widget_set_tooltip_text(peer_->main(),
-                              show && !hint_.empty() ? std::string(hint_).c_str() : nullptr);
+  gtk_widget_set_tooltip_text(peer_->main(), show && !hint_.empty() ? hint_.c_str() : nullptr);
 }
 
 void TControl::SetFont(const TFont& font) {
@@ -166,8 +167,6 @@ void TWinControl::SetTabOrder(int order) {
   tab_order_ = order;
   if (Parent() != nullptr) Parent()->UpdateFocusChain();
 }
-
-bool TWinControl::Focused() const { return gtk_widget_has_focus(Peer().main()) != FALSE; }
 
 void TWinControl::InsertControl(TControl& child) {
   controls_.push_back(&child);

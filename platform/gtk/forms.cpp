@@ -11,6 +11,7 @@
 #include <string>
 
 #include "float_env.h"
+#include "keys.h"
 #include "stdctrls.h"
 #include "widgetset.h"
 
@@ -41,6 +42,11 @@ gboolean FormDelete(WidgetPeer& peer, GdkEvent*) {
   return TRUE;
 }
 
+gboolean FormFocusOut(WidgetPeer&, GdkEventFocus*) {
+  ForgetHeldKeys();
+  return FALSE;
+}
+
 void FormRealized(WidgetPeer& peer) {
   auto* window = GTK_WINDOW(peer.outer());
   if (gtk_window_get_resizable(window)) return;
@@ -62,6 +68,7 @@ std::unique_ptr<WidgetPeer> MakeFormPeer() {
   Signal<FormSetFocus>::Connect(window, "set-focus", *peer);
   Signal<FormShown>::Connect(window, "show", *peer);
   Signal<FormDelete>::Connect(window, "delete-event", *peer);
+  Signal<FormFocusOut>::Connect(window, "focus-out-event", *peer);
   Signal<FormRealized>::Connect(window, "realize", *peer, true);
   return peer;
 }
@@ -131,6 +138,7 @@ void TApplication::Initialize() {
   gtk_init(nullptr, nullptr);
   g_set_prgname(Title().c_str());
   SetFloatEnvironment();
+  WatchHeldKeys();
 
   const TResource* icon = nullptr;
   for (const TResource& resource : ProgramResources) {

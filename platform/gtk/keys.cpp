@@ -1,6 +1,9 @@
 #include "keys.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include <bitset>
 
 std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
   switch (keyval) {
@@ -32,3 +35,30 @@ std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
   if (unicode > 0x7F) return '?';
   return static_cast<char>(unicode);
 }
+
+namespace {
+
+// By hardware key code: held down now, and whether the latest press of it was a repeat.
+std::bitset<256> held;
+std::bitset<256> repeated;
+
+gint NoteKey(GtkWidget*, GdkEventKey* event, gpointer) {
+  const std::size_t code = event->hardware_keycode % held.size();
+  if (event->type == GDK_KEY_PRESS) {
+    repeated[code] = held[code];
+    held[code] = true;
+  } else {
+    held[code] = false;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void WatchHeldKeys() { gtk_key_snooper_install(&NoteKey, nullptr); }
+
+bool IsAutoRepeat(const GdkEventKey& press) {
+  return repeated[press.hardware_keycode % repeated.size()];
+}
+
+void ForgetHeldKeys() { held.reset(); }

@@ -65,7 +65,8 @@ gboolean EditKeyPress(WidgetPeer& peer, GdkEventKey* event) {
     // A swallowed key has no effect at all: the entry's own bindings do not see it either.
     if (filtered == '\0') return TRUE;
   }
-  if (IsEnter(event->keyval)) peer.enter_pressed = true;
+  // A repeat of an Enter held since it answered a dialog is no press in this box.
+  if (IsEnter(event->keyval) && !IsAutoRepeat(*event)) peer.enter_pressed = true;
   return FALSE;
 }
 
@@ -167,10 +168,6 @@ int TEdit::SelStart() const {
 void TEdit::SelectAll() {
   const CodeChange change;
   gtk_editable_select_region(GTK_EDITABLE(Peer().main()), 0, -1);
-}
-
-bool TEdit::ReadOnly() const {
-  return gtk_editable_get_editable(GTK_EDITABLE(Peer().main())) == FALSE;
 }
 
 void TEdit::SetReadOnly(bool read_only) {
