@@ -7,6 +7,10 @@
 #   ROUNDS            rounds of each kind (default 21)
 #   CALLGRIND_ROUNDS  rounds under callgrind (default ROUNDS; counts barely vary, so fewer do)
 #   ENTERS            recalculations measured in each launch (default 5; their median counts)
+#
+# The yardstick answers Enter by setting all 20 result boxes; tarvel runs the box's chain, which
+# changes fewer texts (9 for the null base's PG share; 7, one a label's caption, for the nicotine
+# target), so its side repaints less.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -66,11 +70,15 @@ for ((i = 0; i < rounds; i++)); do
   done
 done
 
-echo "recalculation: $rounds rounds of $enters" >&2
-for ((i = 0; i < rounds; i++)); do
-  for who in $(order "$i"); do
-    run "$watch" -q 200 -r "$enters" -- "$(program "$who")" | grep '^recalc' |
-      sed "s/^/$who $i /" >>"$results"
+# Two boxes: the null base's PG share (its chain writes 13 texts) and the nicotine target (its
+# chain writes 11, the caption of the flavour limit among them).
+for box in null nik; do
+  echo "recalculation in the $box box: $rounds rounds of $enters" >&2
+  for ((i = 0; i < rounds; i++)); do
+    for who in $(order "$i"); do
+      run "$watch" -q 200 -b "$box" -r "$enters" -- "$(program "$who")" | grep '^recalc' |
+        sed "s/^recalc/$who $i recalc-$box/" >>"$results"
+    done
   done
 done
 
@@ -135,9 +143,10 @@ report("instructions, exec to drawn and idle", "instructions", "instructions", 1
 report("wall time, exec to drawn", "startup", "wall_ms", 1.07, "ms")
 report("CPU time, exec to drawn and idle", "startup", "cpu_ms", 1.07, "ms")
 report("peak resident memory", "startup", "maxrss_kb", 1.06, "kB")
-report("recalculation, Enter released to drawn", "recalc", "wall_ms", 1.5, "ms",
-       statistics.median)
-report("recalculation CPU", "recalc", "cpu_ms", 1.5, "ms", statistics.median)
+for box in ("null", "nik"):
+    report(f"recalculation ({box}), Enter to drawn", f"recalc-{box}", "wall_ms", 1.5, "ms",
+           statistics.median)
+    report(f"recalculation ({box}), CPU", f"recalc-{box}", "cpu_ms", 1.5, "ms", statistics.median)
 
 def objects(who):
     return [l.strip() for l in open(os.path.join(work, f"maps.{who}"))]

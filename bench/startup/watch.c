@@ -2,7 +2,8 @@
  * the X server's own events. The program is not asked to help: it is started with exec and
  * watched like any client.
  *
- *   watch [-q QUIET_MS] [-t TIMEOUT_MS] [-s SIGNAL] [-m MAPS_FILE] [-r ROUNDS] [-v] -- PROGRAM...
+ *   watch [-q QUIET_MS] [-t TIMEOUT_MS] [-s SIGNAL] [-m MAPS_FILE] [-r ROUNDS] [-b null|nik] [-v]
+ * -- PROGRAM...
  *
  * Start-up. Before the fork the watcher selects the root window's structure events and asks the
  * Damage extension for a report of every rectangle drawn anywhere on the screen. The first
@@ -12,10 +13,11 @@
  * SIGNAL (KILL; TERM under callgrind, which then writes its counts) and takes CPU time and peak
  * resident memory from wait4.
  *
- * Recalculation (-r ROUNDS). The watcher gives the window the input focus, moves with Tab to the
- * box "PG Anteil in %" of the null base, fills in the other inputs of the chain once, and then
- * per round types a new value, presses Enter, and measures from the moment it sends the release
- * of Enter (XTEST) to the last rectangle drawn before the screen is still again.
+ * Recalculation (-r ROUNDS). The watcher gives the window the input focus, fills in the inputs
+ * once with Tab and digits, moves to the box of the scenario (-b: "PG Anteil in %" of the null
+ * base, or the nicotine target), and then per round types a new value, presses Enter, and
+ * measures from the moment it sends the release of Enter (XTEST) to the last rectangle drawn
+ * before the screen is still again.
  *
  * Output: one line of name=value pairs for the start-up, and one "recalc" line per round; with
  * -v every rectangle drawn goes to standard error. */
@@ -160,8 +162,19 @@ static int SharedObjects(const char* out) {
 }
 
 /* One recalculation: the release of Enter to the last rectangle it causes to be drawn. */
-static void Recalculate(int round, double quiet) {
-  Type(round % 2 == 0 ? "70" : "60");
+/* The box whose Enter is measured, and the two texts typed into it in turn. */
+struct Scenario {
+  const char* name;
+  int back; /* Shift+Tabs from the amount of null base to the box */
+  const char* texts[2];
+};
+static const struct Scenario kScenarios[] = {
+    {"null", 8, {"70", "60"}}, /* "PG Anteil in %" of the null base: its chain and the mix */
+    {"nik", 18, {"5", "6"}},   /* the nicotine target: its chain, the flavour limit and the mix */
+};
+
+static void Recalculate(const struct Scenario* scenario, int round, double quiet) {
+  Type(scenario->texts[round % 2]);
   WaitStill(quiet, 10000);
   Key(XK_Return, True);
   WaitStill(quiet, 10000);
@@ -184,8 +197,9 @@ int main(int argc, char** argv) {
   int stop_signal = SIGKILL;
   const char* maps_out = NULL;
   int rounds = 0;
+  const struct Scenario* scenario = &kScenarios[0];
   int option;
-  while ((option = getopt(argc, argv, "+q:t:s:m:r:v")) != -1) {
+  while ((option = getopt(argc, argv, "+q:t:s:m:r:b:v")) != -1) {
     switch (option) {
       case 'q':
         quiet = atof(optarg);
@@ -205,13 +219,17 @@ int main(int argc, char** argv) {
       case 'v':
         verbose = 1;
         break;
+      case 'b':
+        scenario = strcmp(optarg, "nik") == 0 ? &kScenarios[1] : &kScenarios[0];
+        break;
       default:
         return 2;
     }
   }
   if (optind >= argc) {
     fprintf(stderr,
-            "usage: watch [-q MS] [-t MS] [-s KILL|TERM] [-m FILE] [-r N] [-v] -- PROGRAM\n");
+            "usage: watch [-q MS] [-t MS] [-s KILL|TERM] [-m FILE] [-r N] [-b null|nik] [-v] -- "
+            "PROGRAM\n");
     return 2;
   }
 
@@ -247,9 +265,9 @@ int main(int argc, char** argv) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     WaitStill(quiet, 10000);
-    /* From "Konzentration mg/ml" to the chain's other inputs, then back to "PG Anteil in %" of
-     * the null base: a nicotine target, a flavour share, the purities, a thinner and an amount,
-     * so that the null base chain changes most of its results. */
+    /* From "Konzentration mg/ml" through the other inputs (a nicotine target, a flavour share,
+     * the purities, a thinner and an amount, so that the chains change most of their results),
+     * then back to the scenario's box. */
     Tabs(3);
     Type("6");
     Tabs(4);
@@ -262,9 +280,9 @@ int main(int argc, char** argv) {
     Type("10");
     Tabs(4);
     Type("50");
-    ShiftTabs(8);
+    ShiftTabs(scenario->back);
     WaitStill(quiet, 10000);
-    for (int round = 0; round < rounds; ++round) Recalculate(round, quiet);
+    for (int round = 0; round < rounds; ++round) Recalculate(scenario, round, quiet);
   }
 
   kill(child, stop_signal);
