@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -74,21 +76,35 @@ bool TryStrToFloat(std::string_view text, long double& value) noexcept {
     bool exponent_negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
     if (i == n || !IsDigit(text[i])) return false;
-    for (; i < n && IsDigit(text[i]); ++i) {
+    for (; i < n && IsDigit(text[i]) && exponent < kExponentCap; ++i) {
       exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentCap);
     }
+    // Past the cap the digits change nothing; they are only checked.
+    while (i < n && IsDigit(text[i])) ++i;
     if (exponent_negative) exponent = -exponent;
   }
   if (i != n) return false;
 
   // Step 6.1: the mantissa digits as one number, each step rounded.
   long double v = 0;
+  std::uint64_t exact = 0;
+  bool gathering = true;
   for (const std::string_view run : {int_digits, frac_digits}) {
     for (const char c : run) {
+      const auto digit = static_cast<std::uint64_t>(c - '0');
+      if (gathering) {
+        if (exact <= (UINT64_MAX - digit) / 10) {
+          exact = exact * 10 + digit;
+          continue;
+        }
+        v = static_cast<long double>(exact);
+        gathering = false;
+      }
       v = v * 10;
-      v = v + static_cast<long double>(c - '0');
+      v = v + static_cast<long double>(digit);
     }
   }
+  if (gathering) v = static_cast<long double>(exact);
   // Step 6.2: so "-0" is a negative zero.
   if (negative) v = v * -1;
   // A zero mantissa stays a zero of its own sign whatever the exponent; scaling it by an
@@ -167,16 +183,39 @@ Digits GenerateDigits(long double m, int precision) {
   // Integer parts of 2^64 and more: their exact decimal digits. No rounding enters %.0Lf
   // here, since such a number has no fraction, and no locale setting enters an integer.
   if (m >= 0x1p64L) {
-    char buffer[5000];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.0Lf", m);
-    return LeadingDigits(std::string_view(buffer, static_cast<std::size_t>(length)), precision);
+    // 27 significant digits from the C library, rounded only far beyond the P + 1 that count.
+    // A carry from that rounding into the first P + 1 digits would leave every digit after
+    // them zero; unless they are, the first P + 1 digits are the exact ones. (All zero happens
+    // only for a value within 10^-26 of a round number, as for 10^20 itself.) The point the
+    // locale writes is skipped, whatever it is.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.26Le", m);
+    const char* const exponent_mark = std::strchr(buffer, 'e');
+    char digits[27];
+    std::size_t count = 0;
+    for (const char* c = buffer; c != exponent_mark && count < sizeof digits; ++c) {
+      if (IsDigit(*c)) digits[count++] = *c;
+    }
+    const auto p = static_cast<std::size_t>(precision);
+    const std::string_view guard(digits + p + 1, count - p - 1);
+    if (guard.find_first_not_of('0') != std::string_view::npos) {
+      Digits d = LeadingDigits(std::string_view(digits, p + 1), precision);
+      d.exponent = std::atoi(exponent_mark + 1);
+      return d;
+    }
+    char exact[5000];
+    const int length = std::snprintf(exact, sizeof exact, "%.0Lf", m);
+    return LeadingDigits(std::string_view(exact, static_cast<std::size_t>(length)), precision);
   }
   const auto integer = static_cast<std::uint64_t>(m);  // exact: truncates below 2^64
   char integer_text[24];
   int integer_count = 0;
   if (integer != 0) {
-    integer_count = std::snprintf(integer_text, sizeof integer_text, "%llu",
-                                  static_cast<unsigned long long>(integer));
+    char reversed[24];
+    for (std::uint64_t rest = integer; rest != 0; rest /= 10) {
+      reversed[integer_count++] = static_cast<char>('0' + rest % 10);
+    }
+    for (int i = 0; i < integer_count; ++i) integer_text[i] = reversed[integer_count - 1 - i];
   }
   if (integer_count > precision) {
     return LeadingDigits(std::string_view(integer_text, static_cast<std::size_t>(integer_count)),
@@ -227,9 +266,32 @@ Digits GenerateDigits(long double m, int precision) {
   return d;
 }
 
+struct TextBuffer {
+  char data[48];
+  std::size_t length = 0;
+  void push_back(char c) { data[length++] = c; }
+  void append(const char* s) {
+    while (*s) push_back(*s++);
+  }
+  void append(std::size_t n, char c) {
+    while (n--) push_back(c);
+  }
+  void append(const std::string& s) {
+    for (char c : s) push_back(c);
+  }
+  char back() const { return data[length - 1]; }
+  void pop_back() { --length; }
+  std::size_t size() const { return length; }
+  bool HasPoint(std::size_t start) const {
+    for (std::size_t i = start; i < length; ++i)
+      if (data[i] == '.') return true;
+    return false;
+  }
+};
+
 // Removes the zeros at the end after the point, and the point when nothing follows it.
-void StripFractionZeros(std::string& text, std::size_t start) {
-  if (text.find('.', start) == std::string::npos) return;
+void StripFractionZeros(TextBuffer& text, std::size_t start) {
+  if (!text.HasPoint(start)) return;
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
 }
@@ -253,7 +315,7 @@ std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
   const auto digit = [&](std::size_t i) { return static_cast<char>('0' + d.slot[first + i]); };
 
   // Rule 7: the sign; a zero never gets here, so no text reads "-0".
-  std::string text;
+  TextBuffer text;
   if (std::signbit(value)) text.push_back('-');
   // Rule 4: the limit is judged on the rounded value.
   const bool fixed = e >= -5 && (carried ? e <= precision : e < precision);
@@ -281,7 +343,7 @@ std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
     if (e < 0) text.push_back('-');
     text.append(std::to_string(e < 0 ? -e : e));
   }
-  return text;
+  return std::string(text.data, text.length);
 }
 
 std::string FloatToStr(long double value) { return FloatToStrF(value, ffGeneral, 15, 0); }
