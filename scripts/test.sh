@@ -16,4 +16,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -LE gui)
 
+scripts/fuzz.sh 40
+
 scripts/check-format.sh
