@@ -27,9 +27,15 @@ pids+=($!)
 sleep 1
 build/tarvel >/dev/null &
 pids+=($!)
-window=$(xdotool search --sync --onlyvisible --name '^Tarvel$' | head -n 1)
+# awk, not head: head would end the search early and fail the pipeline.
+window=$(xdotool search --sync --onlyvisible --name '^Tarvel$' | awk 'NR == 1')
+# The frame is the window manager's parent of the client window, once it has reparented it.
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+for _ in $(seq 50); do
+  frame=$(xwininfo -id "$window" -children | awk '/Parent window id:/ {print $4}')
+  [ "$frame" != "$root" ] && break
+  sleep 0.1
+done
 sleep 1
-# The frame is the window manager's parent of the client window.
-frame=$(xwininfo -id "$window" -children | awk '/Parent window id:/ {print $4}')
 import -window "$frame" "$out"
 echo "wrote $out"
