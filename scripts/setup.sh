@@ -7,7 +7,8 @@ packages=(
   # build
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev locales
   libgtk2.0-dev libgtest-dev libbenchmark-dev
-  # window tests and screenshots
+  # window tests and screenshots; memcheck for the memory test
+  valgrind
   xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick
   dbus dbus-x11 at-spi2-core libatk-adaptor libgail-common python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
   # desktop integration: icon rendering, validators, the Debian package and its checks
