@@ -54,6 +54,46 @@ class LargeInputTest(gui.GuiTestCase):
         self.headless.set(name, held)
         return held
 
+    def dialog_problems(self, dialog, message):
+        """What keeps the error dialog for `message` from being read and answered: the whole
+        dialog, frame included, must lie on the screen, and so must its message and every
+        button. Collected, so that the rest of a test is checked too."""
+        problems = []
+        window = self.app.dialog_x_window()
+        x, y, width, height = gui.window_geometry(window)
+        left, right, top, bottom = (int(v) for v in (
+            gui.xprop(window, "_NET_FRAME_EXTENTS") or "0, 0, 0, 0").split(","))
+        frame = (x - left, y - top, width + left + right, height + top + bottom)
+        if not inside(frame, (0, 0) + gui.SCREEN):
+            problems.append(f"the dialog's frame {frame} is not on the screen")
+        parts = dict(dialog.buttons())
+        parts["message"] = message_label(dialog)
+        for name, part in parts.items():
+            extents = tuple(part.queryComponent().getExtents(self.app.atspi.DESKTOP_COORDS))
+            if not inside(extents, (x, y, width, height)):
+                problems.append(f"the dialog's {name} at {extents} lies outside the dialog at "
+                                f"{x, y, width, height}")
+        if dialog.text() != message + "." + gui.ERROR_TAIL:
+            problems.append("the dialog does not show the whole message")
+        if problems:
+            self.desktop.screenshot(self.id() + ".dialog")
+        return problems
+
+    def test_a_text_of_300_digits_gives_an_error_dialog_that_fits_on_the_screen(self):
+        app = self.start()
+        text = "9" * 300
+        self.paste("eNikBaseConz", text)
+        self.desktop.key("Return")
+        self.headless.done("eNikBaseConz")
+        dialog = app.wait_dialog()
+        gui.wait_until(app.dialog_x_window, what="the error dialog's window")
+        problems = self.dialog_problems(dialog, f'"{text}" is an invalid float')
+        dialog.answer_with_enter()
+        app.wait_no_dialog()
+        self.edit("eNikBaseConz", "25")
+        self.assert_like_headless(self.headless, "the editing after the long text")
+        self.assertEqual(problems, [], "the error dialog for a text of 300 digits")
+
     def test_a_megabyte_of_digits_gives_the_error_dialog_at_once_and_the_program_goes_on(self):
         app = self.start()
         text = self.paste("eMixAmt", "1234567890" * (MEGABYTE // 10) + "1234")
@@ -66,28 +106,8 @@ class LargeInputTest(gui.GuiTestCase):
         print(f"error dialog for a pasted megabyte after {elapsed:.2f} s")
         self.assertLess(elapsed, PROMPT, "the error dialog came too late")
 
-        # The whole dialog, frame included, lies on the screen, and so do its message and
-        # every button. Collected, so that the rest is checked too.
-        problems = []
-        window = app.dialog_x_window()
-        x, y, width, height = gui.window_geometry(window)
-        left, right, top, bottom = (int(v) for v in (
-            gui.xprop(window, "_NET_FRAME_EXTENTS") or "0, 0, 0, 0").split(","))
-        frame = (x - left, y - top, width + left + right, height + top + bottom)
-        if not inside(frame, (0, 0) + gui.SCREEN):
-            problems.append(f"the dialog's frame {frame} is not on the screen")
-        parts = dict(dialog.buttons())
-        parts["message"] = message_label(dialog)
-        for name, part in parts.items():
-            extents = tuple(part.queryComponent().getExtents(app.atspi.DESKTOP_COORDS))
-            if not inside(extents, (x, y, width, height)):
-                problems.append(f"the dialog's {name} at {extents} lies outside the dialog at "
-                                f"{x, y, width, height}")
         quoted = f'"{text}" is an invalid float'
-        if dialog.text() != quoted + "." + gui.ERROR_TAIL:
-            problems.append("the dialog does not show the whole message")
-        if problems:
-            self.desktop.screenshot(self.id() + ".dialog")
+        problems = self.dialog_problems(dialog, quoted)
 
         # OK from the keyboard: the default button takes Enter.
         dialog.answer_with_enter()

@@ -1,0 +1,480 @@
+#!/usr/bin/python3
+"""A long random run of the real window: keys, pastes, caret moves, Enter, Tab and Shift+Tab,
+clicks on labels, boxes and the check box, every dialog answered with OK or closed.
+
+Each step is predicted from what the window shows before it (the box's text, caret and
+selection, the key filter's rules, where the focus goes) and checked as it lands. Every
+editing done the run causes, and every click of the check box, goes into a script for the
+headless calculator with the text its box held; the window's texts must equal the
+calculator's after every step that recalculates, a conversion error must come exactly where
+the calculator raises one, and the program must end with status 0 when its window is closed.
+
+TARVEL_SOAK_ACTIONS sets the number of steps (default 600), TARVEL_SOAK_SEED the seed (default:
+from the clock). The seed, every step and the script go to the artifacts folder.
+"""
+
+import os
+import random
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+import tarvel_gui as gui  # noqa: E402
+
+ACTIONS = int(os.environ.get("TARVEL_SOAK_ACTIONS", "600"))
+SEED = int(os.environ.get("TARVEL_SOAK_SEED", str(int(time.time()))))
+
+# The eleven numeric input boxes and the chain each one's editing done runs.
+INPUTS = ["eNikBaseConz", "eNikBasePG", "eNikBaseConzDest", "eFlvConz", "eFlvPG",
+          "eNullBasePG", "eNullBasePGQual", "eNullBaseVGQual", "eNullBaseFlow",
+          "eNullBaseMix", "eMixAmt"]
+FREE_TEXT = "eFlvBrand"
+CHECK = "cbNullCan"
+# Labels whose caption never changes, to click on.
+LABELS = ["Basis", "Ziel", "Konzentration mg/ml", "Nikotin Basis Volumen in %",
+          "Konzentration %", "Flussmittel in %", "Mischung", "Menge Nuller in ml",
+          "Menge in ml", "Nikotin in ml", "Anteile Gesamt", "PG Gesamt in %"]
+# Characters typed, weighted towards what makes numbers; the filter refuses some of them.
+TYPED = "0123456789" * 3 + "..AA" + "-e, x+"
+PASTES = ["12", "-3,5", " 7 ", "1e3", "0.5", "abc", "1e4000", "A", "\t5", "-0", "150",
+          "9" * 300, "", "1E-4950", ".5e1"]
+# Whole numbers typed over a box's text, so that the run keeps coming back to valid inputs.
+NUMBERS = ["20", "6", "50", "100", "10", "0", "99.5", "1.5", "3", "250", "12.5", "150",
+           "0.333333333333333", "19", "007"]
+ERROR_ANSWERS = ["OK", "Return"]
+MESSAGE_ANSWERS = ["OK", "Return", "Escape", "alt+F4"]
+ADMITTED = set("0123456789.A")
+
+
+def filter_message(text, sel_start, key):
+    """The key filter's message for `key` typed into a numeric box, or None to let it in."""
+    if key not in ADMITTED:
+        return f"Falsches Zeichen: {ord(key)}"
+    if key in ".A" and key in text:
+        return f"Falsche Eingabe: twice {key}"
+    if key == "A" and sel_start != 0:
+        return "Nicht erlaubtes Zeichen: A"
+    return None
+
+
+def escape(text):
+    """A text as the headless driver's script takes it."""
+    out = []
+    for ch in text:
+        code = ord(ch)
+        if ch == "\\":
+            out.append("\\\\")
+        elif code < 32 or code == 127:
+            out.append(f"\\x{code:02x}")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+def unescape(text):
+    """A text as the headless driver prints it, back to the characters the window shows."""
+    raw = bytearray()
+    i = 0
+    while i < len(text):
+        if text[i] == "\\":
+            nxt = text[i + 1]
+            if nxt == "x":
+                raw.append(int(text[i + 2:i + 4], 16))
+                i += 4
+                continue
+            raw.extend({"\\": b"\\", "t": b"\t", "n": b"\n", "r": b"\r"}[nxt])
+            i += 2
+            continue
+        raw.extend(text[i].encode())
+        i += 1
+    return raw.decode(errors="replace")
+
+
+class Calculator:
+    """The headless calculator fed the run's events, as a growing script."""
+
+    def __init__(self):
+        self.script = ["create", "show"]
+        self.errors = []
+
+    def event(self, *lines):
+        """Adds the lines; returns the conversion error they raised, or None."""
+        self.script.extend(lines)
+        before = len(self.errors)
+        self.state()
+        return self.errors[-1] if len(self.errors) > before else None
+
+    def state(self):
+        """The texts, visibility and tick after the script so far."""
+        result = subprocess.run([gui.HEADLESS], input="\n".join(self.script + ["dump"]) + "\n",
+                                capture_output=True, text=True, timeout=60, check=False,
+                                errors="replace")
+        if result.returncode != 0:
+            raise gui.GuiError(f"the headless driver failed: {result.stderr}")
+        texts, visible, self.errors = {}, {}, []
+        checked = False
+        for line in result.stdout.splitlines():
+            kind, _, rest = line.partition(" ")
+            if kind == "error":
+                self.errors.append(unescape(rest))
+            elif kind == "text":
+                name, _, text = rest.partition(" ")
+                texts[name] = unescape(text)
+            elif kind == "visible":
+                name, _, flag = rest.partition(" ")
+                visible[name] = flag == "1"
+            elif kind == "checked":
+                checked = rest.endswith("1")
+        return texts, visible, checked
+
+
+class SoakTest(gui.GuiTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.rng = random.Random(SEED)
+        self.calc = Calculator()
+        os.makedirs(gui.ARTIFACTS, exist_ok=True)
+        self.log_path = os.path.join(gui.ARTIFACTS, f"soak-{SEED}.log")
+        self.log_file = open(self.log_path, "w", encoding="utf-8")  # noqa: SIM115
+        self.steps = []
+        self.typed = set()
+        self.problems = []
+        self.clip = None
+        self.clip_server = None
+
+    def tearDown(self):
+        self.log_file.close()
+        with open(os.path.join(gui.ARTIFACTS, f"soak-{SEED}.script"), "w",
+                  encoding="utf-8") as script:
+            script.write("\n".join(self.calc.script + ["dump"]) + "\n")
+        if self.clip_server:
+            self.clip_server.terminate()
+            self.clip_server.wait()
+        super().tearDown()
+
+    def log(self, line):
+        self.steps.append(line)
+        self.log_file.write(line + "\n")
+
+    def fail_step(self, what):
+        recent = "\n  ".join(self.steps[-15:])
+        self.fail(f"seed {SEED}, step {len(self.steps)}: {what}\n last steps:\n  {recent}\n"
+                  f" log: {self.log_path}")
+
+    # What the window shows.
+
+    def box_state(self, name):
+        """(text, selection start, selection end) of a box; start == end is the caret."""
+        text = self.app.control(name).queryText()
+        value = text.getText(0, text.characterCount)
+        if text.getNSelections():
+            start, end = text.getSelection(0)
+            if start != end:
+                return value, min(start, end), max(start, end)
+        return value, text.caretOffset, text.caretOffset
+
+    def visible_tab_order(self):
+        hidden = set(gui.HIDEABLE) if self.checked else set()
+        return [name for name in gui.TAB_ORDER if name not in hidden]
+
+    def wait(self, probe, what, timeout=gui.TIMEOUT):
+        try:
+            return gui.wait_until(probe, timeout=timeout, what=what)
+        except gui.GuiError as error:
+            self.fail_step(str(error))
+
+    def compare(self, context):
+        """The window's texts, visibility and tick come to equal the calculator's."""
+        texts, visible, checked = self.calc.state()
+
+        # A box typed into since its editing was last done holds what the calculator has not
+        # been told yet.
+        for name in self.typed:
+            texts.pop(name, None)
+
+        def diff():
+            found = gui.differences(self.app.texts(), texts)
+            found += [f"{name} visible {not value}" for name, value in visible.items()
+                      if self.app.visible(name) != value]
+            if self.app.checked() != checked:
+                found.append(f"cbNullCan ticked {not checked}")
+            return found
+
+        try:
+            gui.wait_until(lambda: not diff(), what="the calculator's results")
+        except gui.GuiError:
+            self.fail_step(f"{context}: the window differs from the calculator:\n  "
+                           + "\n  ".join(diff()))
+
+    # Dialogs.
+
+    def answer(self, expected_text, answers):
+        dialog = self.wait(lambda: (self.app.dialogs() or [None])[0],
+                           f"a dialog saying {expected_text!r}")
+        seen = dialog.text()
+        if seen != expected_text:
+            self.fail_step(f"the dialog says {seen!r}, expected {expected_text!r}")
+        how = self.rng.choice(answers)
+        if how == "OK":
+            x, y = self.app.centre(dialog.buttons()["OK"])
+            if not (0 <= x < gui.SCREEN[0] and 0 <= y < gui.SCREEN[1]):
+                # Noted, and answered from the keyboard so that the run goes on.
+                self.problems.append(f"step {len(self.steps)}: the OK button of the dialog "
+                                     f"saying {seen[:60]!r}... lies off the screen at {x}, {y}")
+                how = "Return"
+        self.log(f"  answered with {how}")
+        try:
+            if how == "OK":
+                dialog.click("OK")
+            elif how == "Return":
+                dialog.answer_with_enter()
+            else:
+                dialog.press(how)
+            self.app.wait_no_dialog()
+            gui.wait_until(self.app.is_active, what="the main window to be active again")
+        except gui.GuiError as error:
+            self.fail_step(f"answering the dialog with {how}: {error}")
+
+    def no_dialog_now(self, context):
+        if self.app.dialogs():
+            self.fail_step(f"{context}: an unexpected dialog {self.app.dialogs()[0].text()!r}")
+
+    # Editing done, the check box.
+
+    def editing_done(self, name, text, action, compare=True):
+        """An editing done of `name` holding `text` caused by `action`; True if it raised the
+        conversion error (answered by now). Without `compare` the caller checks the results
+        once the rest of the action has landed."""
+        if name not in INPUTS:
+            return False
+        self.log(f"  done {name} holding {text!r}")
+        self.typed.discard(name)
+        error = self.calc.event(f"set {name} {escape(text)}", f"done {name}")
+        if error:
+            self.answer(error + "." + gui.ERROR_TAIL, ERROR_ANSWERS)
+            return True
+        if compare:
+            self.compare(f"{action} in {name}")
+        return False
+
+    def toggled(self, expect):
+        self.wait(lambda: self.app.checked() == expect, f"the check box ticked: {expect}")
+        self.checked = expect
+        error = self.calc.event("click cbNullCan")
+        if error:
+            self.answer(error + "." + gui.ERROR_TAIL, ERROR_ANSWERS)
+        self.compare("the click of the check box")
+
+    def refocus(self):
+        """After an error dialog the focus is wherever the program left it."""
+        self.focus = self.wait(self.app.focused, "a control with the focus")
+
+    # The steps.
+
+    def changed(self, name, after):
+        """The text of `name` should now be `after`, typed by the user."""
+        self.wait(lambda: self.app.text(name) == after, f"{name} to show {after!r}")
+        if name in INPUTS:
+            self.typed.add(name)
+
+    def type_key(self, key):
+        name = self.focus
+        if name == CHECK:
+            self.log("space on the check box")
+            self.desktop.key("space")
+            self.toggled(not self.checked)
+            return
+        text, start, end = self.box_state(name)
+        self.log(f"type {key!r} into {name} holding {text!r} [{start}:{end}]")
+        gui.Desktop.type(key)
+        if name in INPUTS:
+            message = filter_message(text, start, key)
+            if message:
+                self.answer(message, MESSAGE_ANSWERS)
+                self.wait(lambda: self.app.text(name) == text, f"{name} to keep {text!r}")
+                return
+        after = text[:start] + key + text[end:] if name in INPUTS + [FREE_TEXT] else text
+        self.changed(name, after)
+
+    def retype(self):
+        """Selects the whole text of an input box from the keyboard and types a number."""
+        name = self.focus
+        if name not in INPUTS:
+            return
+        text = self.app.text(name)
+        self.log(f"select all of {name} holding {text!r}")
+        self.desktop.key("End", "shift+Home")
+        self.wait(lambda: self.box_state(name)[1:] == (0, len(text)),
+                  f"{name}'s whole text selected")
+        for key in self.rng.choice(NUMBERS):
+            self.type_key(key)
+
+    def backspace(self):
+        name = self.focus
+        if name == CHECK:
+            return
+        text, start, end = self.box_state(name)
+        self.log(f"BackSpace in {name} holding {text!r} [{start}:{end}]")
+        self.desktop.key("BackSpace")
+        if name not in INPUTS + [FREE_TEXT]:
+            after = text
+        elif start != end:
+            after = text[:start] + text[end:]
+        else:
+            after = text[:max(start - 1, 0)] + text[start:]
+        self.changed(name, after)
+
+    def paste(self):
+        name = self.focus
+        if name == CHECK:
+            return
+        clip = self.rng.choice(PASTES)
+        if clip != self.clip:
+            if self.clip_server:
+                self.clip_server.terminate()
+                self.clip_server.wait()
+            self.clip_server = self.desktop.set_clipboard(clip) if clip else None
+            self.clip = clip if clip else None
+        if self.clip is None:
+            return
+        text, start, end = self.box_state(name)
+        self.log(f"paste {clip!r} into {name} holding {text!r} [{start}:{end}]")
+        self.desktop.key("ctrl+v")
+        after = text[:start] + clip + text[end:] if name in INPUTS + [FREE_TEXT] else text
+        self.changed(name, after)
+
+    def caret(self):
+        name = self.focus
+        if name == CHECK:
+            return
+        text, start, end = self.box_state(name)
+        key = self.rng.choice(["Home", "End", "shift+Home"] if start == end else ["Home", "End"])
+        self.log(f"{key} in {name} holding {text!r} [{start}:{end}]")
+        self.desktop.key(key)
+        want = {"Home": (0, 0), "End": (len(text), len(text)), "shift+Home": (0, start)}[key]
+        self.wait(lambda: self.box_state(name)[1:] == want, f"{name}'s selection at {want}")
+
+    def enter(self):
+        name = self.focus
+        if name == CHECK:
+            return
+        text = self.app.text(name)
+        self.log(f"Return in {name} holding {text!r}")
+        self.desktop.key("Return")
+        if self.editing_done(name, text, "Return"):
+            self.refocus()
+        elif name in INPUTS:
+            # The chain may have written the box back.
+            whole = len(self.app.text(name))
+            if whole:
+                self.wait(lambda: self.box_state(name)[1:] == (0, whole),
+                          f"{name}'s whole text selected after Return")
+
+    def tab(self):
+        order = self.visible_tab_order()
+        index = order.index(self.focus)
+        backwards = self.rng.random() < 0.3
+        target = index - 1 if backwards else index + 1
+        if not 0 <= target < len(order):
+            return
+        name = self.focus
+        text = self.app.text(name) if name != CHECK else ""
+        key = "shift+Tab" if backwards else "Tab"
+        self.log(f"{key} from {name} holding {text!r}")
+        self.desktop.key(key)
+        if self.editing_done(name, text, key):
+            self.refocus()
+            return
+        self.focus = order[target]
+        self.wait(lambda: self.app.has_focus(self.focus), f"the focus in {self.focus}")
+        if self.focus != CHECK:
+            whole = len(self.app.text(self.focus))
+            if whole:
+                self.wait(lambda: self.box_state(self.focus)[1:] == (0, whole),
+                          f"{self.focus}'s whole text selected after {key}")
+
+    def click_label(self):
+        caption = self.rng.choice(LABELS)
+        name = self.focus
+        text = self.app.text(name) if name != CHECK else ""
+        self.log(f"click on the label {caption!r}, the focus in {name} holding {text!r}")
+        self.desktop.click(*self.label_places[caption])
+        if self.editing_done(name, text, f"a click on {caption!r}"):
+            self.refocus()
+        elif name in INPUTS:
+            self.wait(lambda: self.app.has_focus(name), f"the focus to stay in {name}")
+
+    def click_box(self):
+        target = self.rng.choice([n for n in self.visible_tab_order() if n != CHECK])
+        name = self.focus
+        text = self.app.text(name) if name != CHECK else ""
+        self.log(f"click into {target}, the focus in {name} holding {text!r}")
+        self.desktop.click(*self.places[target])
+        if target != name and self.editing_done(name, text, f"a click into {target}"):
+            self.refocus()
+            return
+        self.focus = target
+        self.wait(lambda: self.app.has_focus(target), f"the focus in {target}")
+
+    def click_check(self):
+        name = self.focus
+        text = self.app.text(name) if name != CHECK else ""
+        self.log(f"click on the check box, the focus in {name} holding {text!r}")
+        was = self.checked
+        self.desktop.click(*self.places[CHECK])
+        if name != CHECK and self.editing_done(name, text, "a click on the check box",
+                                               compare=False):
+            # Whether the click still ticks the box after the dialog is the platform's
+            # matter; the calculator follows what the window shows.
+            self.app.settle()
+            if self.app.checked() != was:
+                self.toggled(not was)
+            self.refocus()
+            return
+        self.toggled(not was)
+        self.focus = CHECK
+
+    def test_random_run(self):
+        started = time.monotonic()
+        self.log(f"seed {SEED}, {ACTIONS} steps")
+        print(f"seed {SEED}, {ACTIONS} steps, log {self.log_path}")
+        app = self.start()
+        self.places = {name: app.centre(app.control(name)) for name in gui.TAB_ORDER}
+        self.label_places = {caption: app.centre(app.labels(caption)[0])
+                             for caption in LABELS}
+        self.checked = False
+        self.focus = self.wait(app.focused, "the first focus")
+        steps = [(self.type_key, 30), (self.backspace, 6), (self.paste, 5), (self.caret, 5),
+                 (self.retype, 8), (self.enter, 10), (self.tab, 14), (self.click_label, 6), (self.click_box, 12),
+                 (self.click_check, 3)]
+        actions, weights = zip(*steps)
+        for number in range(1, ACTIONS + 1):
+            action = self.rng.choices(actions, weights)[0]
+            if action == self.type_key:
+                self.type_key(self.rng.choice(TYPED))
+            else:
+                action()
+            if number % 100 == 0:
+                self.no_dialog_now(f"after step {number}")
+                self.compare(f"after step {number}")
+        self.compare("at the end")
+        self.assertEqual(len(app.exception_lines()), len(self.calc.errors),
+                         "one error line on standard output per conversion error")
+        self.desktop.key("alt+F4")
+        status = app.wait_exit()
+        elapsed = time.monotonic() - started
+        events = sum(1 for line in self.calc.script if line.startswith(("done", "click")))
+        summary = (f"soak: seed {SEED}, {ACTIONS} steps in {elapsed:.0f} s, {events} events "
+                   f"recalculated, {len(self.calc.errors)} conversion errors, exit status "
+                   f"{status}")
+        print(summary)
+        self.log(summary)
+        self.assertEqual(status, 0, "exit status after closing the window")
+        self.assertFalse(self.problems, f"{len(self.problems)} problems on the way, the first: "
+                         + "\n".join(self.problems[:3]))
+
+
+if __name__ == "__main__":
+    gui.main()
