@@ -5,7 +5,7 @@
 #include "widgetset.h"
 
 namespace {
-// Longer texts would make the dialog larger than any screen.
+// Longer texts, wrapped, would make the dialog taller than a screen.
 constexpr std::size_t kLongText = 4096;
 }  // namespace
 
@@ -20,17 +20,20 @@ gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::
   const WidgetHolder dialog(
       gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str()));
   GtkDialog* box = GTK_DIALOG(dialog.get());
+  gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+  GList* parts = gtk_container_get_children(
+      GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+  GtkLabel* label = GTK_LABEL(parts->data);
+  g_list_free(parts);
+  // A word longer than a line, such as a long number, wraps too: the dialog stays within
+  // the screen.
+  gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
   if (text.size() > kLongText) {
-    // Too long to show whole: each line is shortened in the middle on the screen, so the
-    // dialog and its buttons stay there; the label still holds the whole text.
-    GList* parts = gtk_container_get_children(
-        GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
-    GtkLabel* label = GTK_LABEL(parts->data);
-    g_list_free(parts);
+    // Too long even wrapped: each line is shortened in the middle on the screen; the label
+    // still holds the whole text for copying and for assistive technology.
     gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_max_width_chars(label, 100);
   }
-  gtk_window_set_title(GTK_WINDOW(box), title.c_str());
   if (with_cancel) gtk_dialog_add_button(box, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL);
   GtkWidget* ok = gtk_dialog_add_button(box, GTK_STOCK_OK, GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(box, GTK_RESPONSE_OK);
