@@ -207,6 +207,7 @@ class SoakTest(gui.GuiTestCase):
         except gui.GuiError:
             self.fail_step(f"{context}: the window differs from the calculator:\n  "
                            + "\n  ".join(diff()))
+        self.no_dialog_now(context)
 
     # Dialogs.
 
@@ -457,13 +458,12 @@ class SoakTest(gui.GuiTestCase):
             else:
                 action()
             if number % 100 == 0:
-                self.no_dialog_now(f"after step {number}")
                 self.compare(f"after step {number}")
         self.compare("at the end")
-        self.assertEqual(len(app.exception_lines()), len(self.calc.errors),
-                         "one error line on standard output per conversion error")
         self.desktop.key("alt+F4")
         status = app.wait_exit()
+        self.assertEqual(len(app.exception_lines()), len(self.calc.errors),
+                         "one error line on standard output per conversion error")
         elapsed = time.monotonic() - started
         events = sum(1 for line in self.calc.script if line.startswith(("done", "click")))
         summary = (f"soak: seed {SEED}, {ACTIONS} steps in {elapsed:.0f} s, {events} events "
