@@ -9,7 +9,7 @@ headless calculator with the text its box held; the window's texts must equal th
 calculator's after every step that recalculates, a conversion error must come exactly where
 the calculator raises one, and the program must end with status 0 when its window is closed.
 
-TARVEL_SOAK_ACTIONS sets the number of steps (default 600), TARVEL_SOAK_SEED the seed (default:
+TARVEL_SOAK_ACTIONS sets the number of steps (default 1000), TARVEL_SOAK_SEED the seed (default:
 from the clock). The seed, every step and the script go to the artifacts folder.
 """
 
@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import tarvel_gui as gui  # noqa: E402
 
-ACTIONS = int(os.environ.get("TARVEL_SOAK_ACTIONS", "600"))
+ACTIONS = int(os.environ.get("TARVEL_SOAK_ACTIONS", "1000"))
 SEED = int(os.environ.get("TARVEL_SOAK_SEED", str(int(time.time()))))
 
 # The eleven numeric input boxes and the chain each one's editing done runs.
