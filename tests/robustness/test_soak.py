@@ -430,6 +430,7 @@ class SoakTest(gui.GuiTestCase):
             # Whether the click still ticks the box after the dialog is the platform's
             # matter; the calculator follows what the window shows.
             self.app.settle()
+            self.log(f"  the check box ticked after the dialog: {self.app.checked()}")
             if self.app.checked() != was:
                 self.toggled(not was)
             self.refocus()
