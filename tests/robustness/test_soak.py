@@ -36,7 +36,7 @@ LABELS = ["Basis", "Ziel", "Konzentration mg/ml", "Nikotin Basis Volumen in %",
           "Konzentration %", "Flussmittel in %", "Mischung", "Menge Nuller in ml",
           "Menge in ml", "Nikotin in ml", "Anteile Gesamt", "PG Gesamt in %"]
 # Characters typed, weighted towards what makes numbers; the filter refuses some of them.
-TYPED = "0123456789" * 3 + "..AA" + "-e, x+"
+TYPED = "0123456789" * 3 + "..AA" + "-e, x+ä"
 PASTES = ["12", "-3,5", " 7 ", "1e3", "0.5", "abc", "1e4000", "A", "\t5", "-0", "150",
           "9" * 300, "", "1E-4950", ".5e1"]
 # Whole numbers typed over a box's text, so that the run keeps coming back to valid inputs.
@@ -50,7 +50,8 @@ ADMITTED = set("0123456789.A")
 def filter_message(text, sel_start, key):
     """The key filter's message for `key` typed into a numeric box, or None to let it in."""
     if key not in ADMITTED:
-        return f"Falsches Zeichen: {ord(key)}"
+        # A character outside 7-bit ASCII reaches the filter as "?".
+        return f"Falsches Zeichen: {ord(key) if ord(key) < 128 else 63}"
     if key in ".A" and key in text:
         return f"Falsche Eingabe: twice {key}"
     if key == "A" and sel_start != 0:
