@@ -212,10 +212,14 @@ class Package(unittest.TestCase):
             self.assertIsNotNone(match, f"unexpected dependency {item!r}")
             depends[match.group(1)] = match.group(2)
         # dpkg-shlibdeps gives every library with the least version the program needs.
-        for library in ("libgtk2.0-0", "libglib2.0-0", "libc6", "libstdc++6"):
+        for library in ("libgtk2.0-0", "libglib2.0-0", "libc6"):
             with self.subTest(library=library):
                 self.assertIn(library, depends)
                 self.assertIsNotNone(depends[library])
+        # The C++ runtime is linked into the program.
+        for library in ("libstdc++6", "libgcc-s1"):
+            with self.subTest(library=library):
+                self.assertNotIn(library, depends)
         self.assertEqual([p for p in depends if p.endswith("-dev")], [])
 
     def test_contents_are_the_install_tree_under_usr(self):
