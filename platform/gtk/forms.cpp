@@ -32,6 +32,44 @@ void FormSetFocus(WidgetPeer& peer, GtkWidget* focus) {
   if (auto* edit = dynamic_cast<TEdit*>(ControlOf(old))) edit->EditingDone();
 }
 
+// The label of the form whose area holds the point, or null. Labels have no window of their
+// own: their allocations are in the coordinates of the form's window, inside group boxes too.
+TLabel* LabelAt(GtkWidget* widget, int x, int y) {
+  if (auto* label = dynamic_cast<TLabel*>(ControlOf(widget))) {
+    if (!gtk_widget_get_mapped(widget)) return nullptr;
+    GtkAllocation area{};
+    gtk_widget_get_allocation(widget, &area);
+    const bool inside =
+        x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+    return inside ? label : nullptr;
+  }
+  if (!GTK_IS_CONTAINER(widget) || gtk_widget_get_has_window(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  TLabel* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
+    found = LabelAt(GTK_WIDGET(child->data), x, y);
+  }
+  g_list_free(children);
+  return found;
+}
+
+// A mouse press on the form's own window, where no control with a window of its own took it.
+// On a label, which cannot take the focus, it ends the editing of the focused box, which keeps
+// the focus.
+gboolean FormButtonPress(WidgetPeer& peer, GdkEventButton* event) {
+  if (event->type != GDK_BUTTON_PRESS || event->window != gtk_widget_get_window(peer.outer())) {
+    return FALSE;
+  }
+  const int x = static_cast<int>(event->x);
+  const int y = static_cast<int>(event->y);
+  if (LabelAt(gtk_bin_get_child(GTK_BIN(peer.outer())), x, y) == nullptr) return FALSE;
+  if (auto* edit =
+          dynamic_cast<TEdit*>(ControlOf(gtk_window_get_focus(GTK_WINDOW(peer.outer()))))) {
+    edit->EditingDone();
+  }
+  return FALSE;
+}
+
 void FormShown(WidgetPeer& peer) {
   auto& form = static_cast<TForm&>(peer.owner());
   if (form.OnShow) form.OnShow(&form);
@@ -62,11 +100,13 @@ void FormRealized(WidgetPeer& peer) {
 std::unique_ptr<WidgetPeer> MakeFormPeer() {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* client = gtk_fixed_new();
+  gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
   gtk_container_add(GTK_CONTAINER(window), client);
   gtk_widget_show(client);
   auto peer = std::make_unique<WidgetPeer>(window, window, client);
   Signal<FormSetFocus>::Connect(window, "set-focus", *peer);
   Signal<FormShown>::Connect(window, "show", *peer);
+  Signal<FormButtonPress>::Connect(window, "button-press-event", *peer);
   Signal<FormDelete>::Connect(window, "delete-event", *peer);
   Signal<FormFocusOut>::Connect(window, "focus-out-event", *peer);
   Signal<FormRealized>::Connect(window, "realize", *peer, true);

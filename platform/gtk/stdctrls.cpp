@@ -25,28 +25,13 @@ std::unique_ptr<WidgetPeer> MakeGroupBoxPeer() {
   return std::make_unique<WidgetPeer>(frame, caption, client);
 }
 
-// ---- Label: a GtkLabel in an event box without a window of its own, so it stays transparent
-// and still sees mouse presses.
-
-gboolean LabelButtonPress(WidgetPeer& peer, GdkEventButton* event) {
-  if (event->type != GDK_BUTTON_PRESS) return FALSE;
-  GtkWidget* toplevel = gtk_widget_get_toplevel(peer.outer());
-  if (!GTK_IS_WINDOW(toplevel)) return FALSE;
-  // The label cannot take the focus: the focused box keeps it, and its editing is done.
-  if (auto* edit = dynamic_cast<TEdit*>(ControlOf(gtk_window_get_focus(GTK_WINDOW(toplevel))))) {
-    edit->EditingDone();
-  }
-  return FALSE;
-}
+// ---- Label: a plain GtkLabel, without a window of its own, so it stays transparent. The
+// form's window sees the mouse presses on it (FormButtonPress).
 
 std::unique_ptr<WidgetPeer> MakeLabelPeer() {
-  GtkWidget* box = gtk_event_box_new();
-  gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
   GtkWidget* label = gtk_label_new(nullptr);
-  gtk_container_add(GTK_CONTAINER(box), label);
   gtk_widget_show(label);
-  gtk_widget_show(box);
-  return std::make_unique<WidgetPeer>(box, label);
+  return std::make_unique<WidgetPeer>(label, label);
 }
 
 // ---- Edit box.
@@ -137,10 +122,7 @@ void TGroupBox::SetClientSize(int width, int height) {
   gtk_widget_set_size_request(Peer().container(), width, height);
 }
 
-TLabel::TLabel() : TControl(MakeLabelPeer()) {
-  SetAutoSize(true, true);
-  Signal<LabelButtonPress>::Connect(Peer().outer(), "button-press-event", Peer());
-}
+TLabel::TLabel() : TControl(MakeLabelPeer()) { SetAutoSize(true, true); }
 
 std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().main())); }
 

@@ -27,9 +27,9 @@ class WidgetHolder {
   GtkWidget* widget_;
 };
 
-// The widgets of one control. `outer` is what the parent's container holds (an event box
-// around a label, the frame of a group box, the window of a form); `main` carries the text,
-// the colours, the tooltip and the accessible name; children go into `container`.
+// The widgets of one control. `outer` is what the parent's container holds (the frame of a
+// group box, the window of a form); `main` carries the text, the colours, the tooltip and the
+// accessible name; children go into `container`.
 class WidgetPeer {
  public:
   WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container = nullptr);
