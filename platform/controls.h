@@ -80,6 +80,8 @@ class TControl : public TObject {
 
  private:
   void ApplySize();
+  // Where the control stands in its parent's client area, from the left.
+  int PlacedLeft() const;
   void Place();
 
   std::unique_ptr<WidgetPeer> peer_;
@@ -92,19 +94,21 @@ class TControl : public TObject {
 };
 
 // A control that can hold the focus or other controls. Tab moves through a parent's windowed
-// children by their TabOrder; hidden ones are skipped.
+// children by their TabOrder; hidden ones are skipped. The order takes effect when the form is
+// shown.
 class TWinControl : public TControl {
  public:
   int TabOrder() const { return tab_order_; }
-  void SetTabOrder(int order);
+  void SetTabOrder(int order) { tab_order_ = order; }
 
  protected:
   using TControl::TControl;
+  // Gives Tab its order through the windowed children, here and in every container inside.
+  void BuildFocusChains();
 
  private:
   friend class TControl;
-  void InsertControl(TControl& child);
-  void UpdateFocusChain();
+  void InsertControl(TControl& child) { controls_.push_back(&child); }
 
   std::vector<TControl*> controls_;
   int tab_order_ = 0;

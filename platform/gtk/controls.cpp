@@ -57,9 +57,8 @@ void TControl::SetName(std::string_view name) {
 
 void TControl::SetParent(TWinControl& parent) {
   parent_ = &parent;
-  gtk_fixed_put(GTK_FIXED(parent.Peer().container()), peer_->outer(), left_, top_);
+  gtk_fixed_put(GTK_FIXED(parent.Peer().container()), peer_->outer(), PlacedLeft(), top_);
   parent.InsertControl(*this);
-  Place();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -82,16 +81,17 @@ void TControl::ApplySize() {
   Place();
 }
 
+int TControl::PlacedLeft() const {
+  if (!auto_width_ || bidi_mode_ != bdRightToLeft) return left_;
+  GtkRequisition natural{};
+  gtk_widget_size_request(peer_->outer(), &natural);
+  return left_ + width_ - natural.width;
+}
+
 void TControl::Place() {
   if (parent_ == nullptr) return;
-  int left = left_;
-  if (auto_width_ && bidi_mode_ == bdRightToLeft) {
-    GtkRequisition natural{};
-    gtk_widget_size_request(peer_->outer(), &natural);
-    left = left_ + width_ - natural.width;
-  }
   const CodeChange change;
-  gtk_fixed_move(GTK_FIXED(parent_->Peer().container()), peer_->outer(), left, top_);
+  gtk_fixed_move(GTK_FIXED(parent_->Peer().container()), peer_->outer(), PlacedLeft(), top_);
 }
 
 void TControl::SetBiDiMode(TBiDiMode mode) {
@@ -119,8 +119,10 @@ void TControl::SetHint(std::string_view hint) {
 
 void TControl::SetShowHint(bool show) {
   show_hint_ = show;
+  const char* tooltip = show && !hint_.empty() ? hint_.c_str() : nullptr;
+  if (tooltip == nullptr && !gtk_widget_get_has_tooltip(peer_->main())) return;
   // Tooltip text, never markup: the hint is shown as written.
-  gtk_widget_set_tooltip_text(peer_->main(), show && !hint_.empty() ? hint_.c_str() : nullptr);
+  gtk_widget_set_tooltip_text(peer_->main(), tooltip);
 }
 
 void TControl::SetFont(const TFont& font) {
@@ -163,20 +165,13 @@ void TControl::SetAccessibleLabel(TControl& label) {
   atk_object_add_relationship(other, ATK_RELATION_LABEL_FOR, self);
 }
 
-void TWinControl::SetTabOrder(int order) {
-  tab_order_ = order;
-  if (Parent() != nullptr) Parent()->UpdateFocusChain();
-}
-
-void TWinControl::InsertControl(TControl& child) {
-  controls_.push_back(&child);
-  UpdateFocusChain();
-}
-
-void TWinControl::UpdateFocusChain() {
+void TWinControl::BuildFocusChains() {
   std::vector<TWinControl*> order;
   for (TControl* control : controls_) {
-    if (auto* windowed = dynamic_cast<TWinControl*>(control)) order.push_back(windowed);
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+      order.push_back(windowed);
+      if (!windowed->controls_.empty()) windowed->BuildFocusChains();
+    }
   }
   std::stable_sort(order.begin(), order.end(), [](const TWinControl* a, const TWinControl* b) {
     return a->TabOrder() < b->TabOrder();

@@ -161,6 +161,7 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 }
 
 void TForm::Show() {
+  BuildFocusChains();
   GtkWidget* window = Peer().outer();
   gtk_window_move(GTK_WINDOW(window), Left(), Top());
   gtk_widget_show(window);
