@@ -127,6 +127,9 @@ TLabel::TLabel() : TControl(MakeLabelPeer()) { SetAutoSize(true, true); }
 std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().main())); }
 
 void TLabel::SetCaption(std::string_view caption) {
+  // The same text again would still make GTK lay out and repaint the whole window; the entry
+  // makes this check itself.
+  if (caption == gtk_label_get_text(GTK_LABEL(Peer().main()))) return;
   const CodeChange change;
   gtk_label_set_text(GTK_LABEL(Peer().main()), std::string(caption).c_str());
 }
