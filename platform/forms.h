@@ -54,13 +54,16 @@ class TForm : public TWinControl {
   bool layout_loaded_ = false;
 };
 
-// A resource linked into the program, found by name.
+// A resource linked into the program, found by name. An image is stored as its pixels: `height`
+// rows of `width` pixels, each red, green, blue and alpha in one byte, top row first.
 struct TResource {
   std::string_view name;
   std::span<const unsigned char> data;
+  int width = 0;
+  int height = 0;
 };
 // The program's resources: every program on this platform defines the table. The application
-// icon is the PNG image "MAINICON".
+// icon is the image "MAINICON".
 extern const std::span<const TResource> ProgramResources;
 
 // A form class derived from TForm must build itself from a layout description.

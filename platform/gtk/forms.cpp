@@ -186,20 +186,12 @@ void TApplication::Initialize() {
     if (resource.name == "MAINICON") icon = &resource;
   }
   if (icon == nullptr) throw EResNotFound("Resource MAINICON not found");
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  GError* error = nullptr;
-  if (gdk_pixbuf_loader_write(loader, icon->data.data(), icon->data.size(), &error) &&
-      gdk_pixbuf_loader_close(loader, &error)) {
-    gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader));
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
-  }
-  g_object_unref(loader);
-  if (error != nullptr) {
-    const std::string message = std::string("Resource MAINICON: ") + error->message;
-    g_error_free(error);
-    throw EResNotFound(message);
-  }
+  // The pixels are used where they lie: no image loader runs at start-up.
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_data(icon->data.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
+                               icon->height, icon->width * 4, nullptr, nullptr);
+  gtk_window_set_default_icon(pixbuf);
+  g_object_unref(pixbuf);
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {
