@@ -6,8 +6,17 @@
 #include "widgetset.h"
 
 namespace {
+
 constexpr const char* kControlKey = "tarvel-control";
+
+// Whether an accessibility implementation is loaded (GTK's gail module); without one the
+// accessible objects are placeholders that nothing reads, and making them costs start-up time.
+bool AccessibilityLoaded() {
+  return !ATK_IS_NO_OP_OBJECT_FACTORY(
+      atk_registry_get_factory(atk_get_default_registry(), GTK_TYPE_ENTRY));
 }
+
+}  // namespace
 
 WidgetPeer::WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container)
     : outer_(outer), main_(main), container_(container) {}
@@ -155,10 +164,12 @@ void TControl::SetColor(TColor color) {
 }
 
 void TControl::SetAccessibleName(std::string_view name) {
+  if (!AccessibilityLoaded()) return;
   atk_object_set_name(gtk_widget_get_accessible(peer_->main()), std::string(name).c_str());
 }
 
 void TControl::SetAccessibleLabel(TControl& label) {
+  if (!AccessibilityLoaded()) return;
   AtkObject* self = gtk_widget_get_accessible(peer_->main());
   AtkObject* other = gtk_widget_get_accessible(label.Peer().main());
   atk_object_add_relationship(self, ATK_RELATION_LABELLED_BY, other);
