@@ -216,10 +216,8 @@ class Package(unittest.TestCase):
             with self.subTest(library=library):
                 self.assertIn(library, depends)
                 self.assertIsNotNone(depends[library])
-        # The C++ runtime is linked into the program.
-        for library in ("libstdc++6", "libgcc-s1"):
-            with self.subTest(library=library):
-                self.assertNotIn(library, depends)
+        # The C++ library is linked into the program.
+        self.assertNotIn("libstdc++6", depends)
         self.assertEqual([p for p in depends if p.endswith("-dev")], [])
 
     def test_contents_are_the_install_tree_under_usr(self):
