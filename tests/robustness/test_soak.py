@@ -9,8 +9,8 @@ headless calculator with the text its box held; the window's texts must equal th
 calculator's after every step that recalculates, a conversion error must come exactly where
 the calculator raises one, and the program must end with status 0 when its window is closed.
 
-TARVEL_SOAK_ACTIONS sets the number of steps (default 1000), TARVEL_SOAK_SEED the seed (default:
-from the clock). The seed, every step and the script go to the artifacts folder.
+TARVEL_SOAK_ACTIONS sets the number of steps (default 1000), TARVEL_SOAK_SEED the seed (default
+1215, so that the test command is repeatable; any other seed explores further). The seed, every step and the script go to the artifacts folder.
 """
 
 import os
@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import tarvel_gui as gui  # noqa: E402
 
 ACTIONS = int(os.environ.get("TARVEL_SOAK_ACTIONS", "1000"))
-SEED = int(os.environ.get("TARVEL_SOAK_SEED", str(int(time.time()))))
+SEED = int(os.environ.get("TARVEL_SOAK_SEED", "1215"))
 
 # The eleven numeric input boxes and the chain each one's editing done runs.
 INPUTS = ["eNikBaseConz", "eNikBasePG", "eNikBaseConzDest", "eFlvConz", "eFlvPG",
