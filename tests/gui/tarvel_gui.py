@@ -333,10 +333,14 @@ def window_geometry(window):
 class App:
     """One run of the program under a Desktop, with its output collected as it comes."""
 
-    def __init__(self, desktop, exe=TARVEL):
+    def __init__(self, desktop, exe=TARVEL, command=None, env=None, start_timeout=TIMEOUT):
+        """`command` starts the program another way (under a memory checker, say), with `env`
+        as its environment; `start_timeout` bounds each wait for it to come up."""
         self.desktop = desktop
         self.atspi = desktop.atspi
-        self.exe = exe
+        self.command = command or [exe]
+        self.env = env
+        self.start_timeout = start_timeout
         self.proc = None
         self.stdout_lines = []
         self.stderr_text = []
@@ -348,16 +352,21 @@ class App:
     # Life cycle.
 
     def start(self):
-        self.proc = subprocess.Popen([self.exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     stdin=subprocess.DEVNULL)
+        self.proc = subprocess.Popen(self.command, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                     env=self.env)
         for stream, sink in ((self.proc.stdout, self.stdout_lines),
                              (self.proc.stderr, self.stderr_text)):
             thread = threading.Thread(target=self._drain, args=(stream, sink), daemon=True)
             thread.start()
             self._threads.append(thread)
-        self.window = wait_until(self._find_x_window, what="the window titled 'Tarvel'")
-        self._accessible = wait_until(self._find_frame, what="the window on the accessibility bus")
-        wait_until(lambda: self.focused() is not None, what="a control to take the focus")
+        timeout = self.start_timeout
+        self.window = wait_until(self._find_x_window, timeout=timeout,
+                                 what="the window titled 'Tarvel'")
+        self._accessible = wait_until(self._find_frame, timeout=timeout,
+                                      what="the window on the accessibility bus")
+        wait_until(lambda: self.focused() is not None, timeout=timeout,
+                   what="a control to take the focus")
         return self
 
     @staticmethod

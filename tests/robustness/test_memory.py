@@ -10,9 +10,7 @@ a failure on any report; lsan.supp names the toolkit's own allocations.
 """
 
 import os
-import subprocess
 import sys
-import threading
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
@@ -26,32 +24,6 @@ OWN_CODE = os.path.realpath(gui.TARVEL)
 # Kinds of memcheck error that are faults wherever they happen.
 ACCESS_ERRORS = {"InvalidRead", "InvalidWrite", "InvalidFree", "MismatchedFree", "Overlap",
                  "InvalidMemPool", "FishyValue"}
-
-
-class CheckedApp(gui.App):
-    """The program started under a memory checker instead of directly."""
-
-    def __init__(self, desktop, command, env):
-        super().__init__(desktop)
-        self.command = command
-        self.env = env
-
-    def start(self):
-        self.proc = subprocess.Popen(self.command, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                                     env=self.env)
-        for stream, sink in ((self.proc.stdout, self.stdout_lines),
-                             (self.proc.stderr, self.stderr_text)):
-            thread = threading.Thread(target=self._drain, args=(stream, sink), daemon=True)
-            thread.start()
-            self._threads.append(thread)
-        self.window = gui.wait_until(self._find_x_window, timeout=SLOW,
-                                     what="the window titled 'Tarvel'")
-        self._accessible = gui.wait_until(self._find_frame, timeout=SLOW,
-                                          what="the window on the accessibility bus")
-        gui.wait_until(lambda: self.focused() is not None, timeout=SLOW,
-                       what="a control to take the focus")
-        return self
 
 
 def frames(error):
@@ -150,7 +122,8 @@ class MemoryTest(gui.GuiTestCase):
         if MODE == "valgrind" and not os.access("/usr/bin/valgrind", os.X_OK):
             self.fail("valgrind is not installed (scripts/setup.sh installs it)")
         command, env = self.launch()
-        self.app = app = CheckedApp(self.desktop, command, env).start()
+        self.app = app = gui.App(self.desktop, command=command, env=env,
+                                  start_timeout=SLOW).start()
         self.exercise(app)
         self.desktop.key("alt+F4")
         status = app.wait_exit(timeout=SLOW)
