@@ -688,6 +688,17 @@ class Dialog:
         finally:
             run(["xdotool", "keyup", "Return"])
 
+    def answer(self, how):
+        """Closes the dialog the way a person may: "OK" clicks that button, "Return" presses
+        Enter, anything else is pressed as keys (Escape, alt+F4); then waits for it to go."""
+        if how == "OK":
+            self.click("OK")
+        elif how == "Return":
+            self.answer_with_enter()
+        else:
+            self.press(how)
+        self.app.wait_no_dialog()
+
     def has_icon(self):
         return self.atspi.findDescendant(
             self.accessible, lambda acc: acc.getRole() == self.atspi.ROLE_ICON) is not None

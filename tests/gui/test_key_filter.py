@@ -59,15 +59,6 @@ class KeyFilterTest(gui.GuiTestCase):
         elif caret == "all":
             self.desktop.key("End", "shift+Home")
 
-    def close_message(self, dialog, closer):
-        if closer == "OK":
-            dialog.click("OK")
-        elif closer == "Return":
-            dialog.answer_with_enter()
-        else:
-            dialog.press(closer)
-        self.app.wait_no_dialog()
-
     def test_the_key_table(self):
         app = self.start()
         failures = []
@@ -108,13 +99,13 @@ class KeyFilterTest(gui.GuiTestCase):
             seen = dialog.text()
             if check_dialog:
                 self.check_message_dialog(dialog)
-            self.close_message(dialog, closer)
+            dialog.answer(closer)
         else:
             app.settle()
             dialogs = app.dialogs()
             if dialogs:
                 seen = dialogs[0].text()
-                self.close_message(dialogs[0], "OK")
+                dialogs[0].answer("OK")
         try:
             app.wait_text(BOX, after, timeout=2)
         except gui.GuiError:
@@ -147,7 +138,7 @@ class KeyFilterTest(gui.GuiTestCase):
                 self.desktop.key(combo)
                 dialog = app.wait_dialog()
                 self.assertEqual(dialog.text(), f"Falsches Zeichen: {code}", combo)
-                self.close_message(dialog, "OK")
+                dialog.answer("OK")
                 self.assertEqual(app.text(BOX), "12", f"{combo} changed the text")
                 self.assertEqual(self.desktop.clipboard(), "Zwischenablage",
                                  f"{combo} changed the clipboard")

@@ -228,13 +228,7 @@ class SoakTest(gui.GuiTestCase):
                 how = "Return"
         self.log(f"  answered with {how}")
         try:
-            if how == "OK":
-                dialog.click("OK")
-            elif how == "Return":
-                dialog.answer_with_enter()
-            else:
-                dialog.press(how)
-            self.app.wait_no_dialog()
+            dialog.answer(how)
             gui.wait_until(self.app.is_active, what="the main window to be active again")
         except gui.GuiError as error:
             self.fail_step(f"answering the dialog with {how}: {error}")
