@@ -20,6 +20,7 @@ gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::
   const WidgetHolder dialog(
       gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str()));
   GtkDialog* box = GTK_DIALOG(dialog.get());
+  UseApplicationIcon(dialog.get());
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
   GList* parts = gtk_container_get_children(
       GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));

@@ -20,6 +20,15 @@ bool RequireDerivedFormResource = false;
 
 namespace {
 
+// The image "MAINICON", over the linked-in pixels; set by Initialize.
+GdkPixbuf* application_icon = nullptr;
+
+void ShowIcon(GtkWidget* window, gpointer) noexcept {
+  if (application_icon == nullptr) return;
+  GList icons{.data = application_icon, .next = nullptr, .prev = nullptr};
+  gdk_window_set_icon_list(gtk_widget_get_window(window), &icons);
+}
+
 // The focus is about to move inside the window. Leaving an edit box by Tab or by a click ends
 // its editing before the new control reacts. Deactivating the whole window emits nothing here,
 // so another window taking the focus ends no editing.
@@ -103,6 +112,7 @@ std::unique_ptr<WidgetPeer> MakeFormPeer() {
   gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
   gtk_container_add(GTK_CONTAINER(window), client);
   gtk_widget_show(client);
+  UseApplicationIcon(window);
   auto peer = std::make_unique<WidgetPeer>(window, window, client);
   Signal<FormSetFocus>::Connect(window, "set-focus", *peer);
   Signal<FormShown>::Connect(window, "show", *peer);
@@ -141,6 +151,10 @@ std::string ClassName(const std::type_info& type) {
 
 }  // namespace
 
+void UseApplicationIcon(GtkWidget* window) {
+  g_signal_connect_after(window, "realize", G_CALLBACK(&ShowIcon), nullptr);
+}
+
 TForm::TForm() : TWinControl(MakeFormPeer()) {}
 
 TForm::~TForm() {
@@ -173,6 +187,7 @@ void TForm::Show() {
 TApplication::~TApplication() {
   const CodeChange change;
   while (!forms_.empty()) forms_.pop_back();
+  if (application_icon != nullptr) g_object_unref(application_icon);
 }
 
 void TApplication::Initialize() {
@@ -187,11 +202,9 @@ void TApplication::Initialize() {
   }
   if (icon == nullptr) throw EResNotFound("Resource MAINICON not found");
   // The pixels are used where they lie: no image loader runs at start-up.
-  GdkPixbuf* pixbuf =
+  application_icon =
       gdk_pixbuf_new_from_data(icon->data.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
                                icon->height, icon->width * 4, nullptr, nullptr);
-  gtk_window_set_default_icon(pixbuf);
-  g_object_unref(pixbuf);
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {

@@ -26,6 +26,7 @@ import unittest
 # tree after `cmake --build build`.
 _SOURCE_ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TARVEL = os.environ.get("TARVEL_EXE", os.path.join(_SOURCE_ROOT, "build", "tarvel"))
+ICON = os.path.join(_SOURCE_ROOT, "window", "tarvel_icon.png")
 HEADLESS = os.environ.get(
     "TARVEL_HEADLESS", os.path.join(_SOURCE_ROOT, "build", "tarvel-headless"))
 ARTIFACTS = os.environ.get(
@@ -802,6 +803,29 @@ class GuiTestCase(unittest.TestCase):
         diff = differences(seen, expected)
         if diff:
             self.fail((context + ":\n  " if context else "") + "\n  ".join(diff))
+
+    def assert_application_icon(self, window, what):
+        """The X window carries the drawing in window/tarvel_icon.png as its icon."""
+        import gi  # noqa: PLC0415 - only the icon tests need GdkPixbuf
+        gi.require_version("GdkPixbuf", "2.0")
+        from gi.repository import GdkPixbuf  # noqa: PLC0415
+
+        out = run(["xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c", " = $0+",
+                   "_NET_WM_ICON"])
+        self.assertIn("=", out, f"{what} has an icon")
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        image = GdkPixbuf.Pixbuf.new_from_file(ICON).add_alpha(False, 0, 0, 0)
+        width, height, stride = image.get_width(), image.get_height(), image.get_rowstride()
+        self.assertEqual(values[:2], [width, height], f"the width and height of {what}'s icon")
+        pixels = image.get_pixels()
+        # _NET_WM_ICON holds each pixel as alpha, red, green and blue from the top byte down.
+        expected = []
+        for y in range(height):
+            for x in range(width):
+                r, g, b, a = pixels[y * stride + 4 * x:y * stride + 4 * x + 4]
+                expected.append(a << 24 | r << 16 | g << 8 | b)
+        self.assertEqual(values[2:2 + width * height], expected,
+                         f"{what}'s icon is the drawing in window/tarvel_icon.png")
 
     def assert_like_headless(self, headless, context, timeout=TIMEOUT):
         """The window's texts, visibility and tick come to equal the headless calculator's."""

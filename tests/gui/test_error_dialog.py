@@ -33,6 +33,7 @@ class ErrorDialogTest(gui.GuiTestCase):
                          "the error dialog's title is the executable's name")
         self.assertEqual(sorted(dialog.buttons()), ["Cancel", "OK"], "the dialog's buttons")
         self.assertTrue(dialog.has_icon(), "the error dialog shows an icon")
+        self.assert_application_icon(window, "the error dialog")
         self.assertEqual(app.exception_lines()[0], EMPTY_LINE)
 
         dialog.click("OK")

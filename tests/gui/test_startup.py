@@ -1,17 +1,9 @@
 #!/usr/bin/python3
 """The window as it first appears, its frame under a window manager, and closing it."""
 
-import os
 import time
 
-import gi
-
-gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf  # noqa: E402
-
-import tarvel_gui as gui  # noqa: E402
-
-ICON = os.path.join(os.path.dirname(__file__), "..", "..", "window", "tarvel_icon.png")
+import tarvel_gui as gui
 
 # Motif window-manager hints: bits of the functions and decorations fields.
 MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close": 32}
@@ -107,22 +99,7 @@ class StartupTest(gui.GuiTestCase):
 
     def test_window_icon_is_the_application_icon(self):
         app = self.start()
-        out = gui.run(["xprop", "-id", str(app.window), "-f", "_NET_WM_ICON", "32c", " = $0+",
-                       "_NET_WM_ICON"])
-        self.assertIn("=", out, "the window has an icon")
-        values = [int(v) for v in out.split("=", 1)[1].split(",")]
-        image = GdkPixbuf.Pixbuf.new_from_file(ICON).add_alpha(False, 0, 0, 0)
-        width, height, stride = image.get_width(), image.get_height(), image.get_rowstride()
-        self.assertEqual(values[:2], [width, height], "the icon's width and height")
-        pixels = image.get_pixels()
-        # _NET_WM_ICON holds each pixel as alpha, red, green and blue from the top byte down.
-        expected = []
-        for y in range(height):
-            for x in range(width):
-                r, g, b, a = pixels[y * stride + 4 * x:y * stride + 4 * x + 4]
-                expected.append(a << 24 | r << 16 | g << 8 | b)
-        self.assertEqual(values[2:2 + width * height], expected,
-                         "the window's icon is the drawing in window/tarvel_icon.png")
+        self.assert_application_icon(app.window, "the window")
 
     def test_closing_the_window_ends_with_status_0(self):
         for how in ("the close button", "Alt+F4"):
