@@ -2,13 +2,15 @@
 
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "float_env.h"
 #include "keys.h"
@@ -20,13 +22,17 @@ bool RequireDerivedFormResource = false;
 
 namespace {
 
-// The image "MAINICON", over the linked-in pixels; set by Initialize.
-GdkPixbuf* application_icon = nullptr;
+// The image "MAINICON" as window managers read it from a window's _NET_WM_ICON: its width, its
+// height, then each pixel as alpha, red, green and blue from the top byte down, one to a
+// 32-bit item, which Xlib takes as a long. Set by Initialize.
+std::vector<long> application_icon;
 
 void ShowIcon(GtkWidget* window, gpointer) noexcept {
-  if (application_icon == nullptr) return;
-  GList icons{.data = application_icon, .next = nullptr, .prev = nullptr};
-  gdk_window_set_icon_list(gtk_widget_get_window(window), &icons);
+  if (application_icon.empty()) return;
+  gdk_property_change(gtk_widget_get_window(window), gdk_atom_intern_static_string("_NET_WM_ICON"),
+                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<const guchar*>(application_icon.data()),
+                      static_cast<gint>(application_icon.size()));
 }
 
 // The focus is about to move inside the window. Leaving an edit box by Tab or by a click ends
@@ -187,7 +193,6 @@ void TForm::Show() {
 TApplication::~TApplication() {
   const CodeChange change;
   while (!forms_.empty()) forms_.pop_back();
-  if (application_icon != nullptr) g_object_unref(application_icon);
 }
 
 void TApplication::Initialize() {
@@ -201,10 +206,15 @@ void TApplication::Initialize() {
     if (resource.name == "MAINICON") icon = &resource;
   }
   if (icon == nullptr) throw EResNotFound("Resource MAINICON not found");
-  // The pixels are used where they lie: no image loader runs at start-up.
-  application_icon =
-      gdk_pixbuf_new_from_data(icon->data.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
-                               icon->height, icon->width * 4, nullptr, nullptr);
+  // The pixels are linked in decoded: no image loader runs at start-up.
+  application_icon.reserve(2 + icon->data.size() / 4);
+  application_icon.push_back(icon->width);
+  application_icon.push_back(icon->height);
+  for (std::size_t i = 0; i + 4 <= icon->data.size(); i += 4) {
+    const unsigned char* rgba = &icon->data[i];
+    application_icon.push_back(long{rgba[3]} << 24 | long{rgba[0]} << 16 | long{rgba[1]} << 8 |
+                               long{rgba[2]});
+  }
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {
@@ -264,8 +274,14 @@ void TApplication::ShowException(const std::exception& error) {
 }
 
 std::string TApplication::Title() const {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return exe.stem().string();
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0) return {};
+  std::string_view name(path, static_cast<std::size_t>(length));
+  name.remove_prefix(name.rfind('/') + 1);
+  // The extension goes; a name that only starts with a dot has none.
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    name.remove_suffix(name.size() - dot);
+  }
+  return std::string(name);
 }

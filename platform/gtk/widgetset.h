@@ -111,9 +111,9 @@ struct Signal<Function> {
   }
 };
 
-// Gives a top-level window the application icon when it is realized. Window managers read the
-// icon's pixels from the window; GTK's own default icon would also draw an old-style icon pixmap
-// through shared memory at every start, for window managers that no longer exist.
+// Gives a top-level window the application icon when it is realized: its pixels, as window
+// managers read them. GTK's own default icon would also draw an old-style icon pixmap through
+// shared memory at every start, for window managers that no longer exist.
 void UseApplicationIcon(GtkWidget* window);
 
 // A theme colour or an RGB one.
