@@ -91,6 +91,7 @@ class TControl : public TObject {
   TBiDiMode bidi_mode_ = bdLeftToRight;
   std::string hint_;
   bool show_hint_ = false;
+  bool tooltip_shown_ = false;  // the widget has the hint as its tooltip
 };
 
 // A control that can hold the focus or other controls. Tab moves through a parent's windowed

@@ -129,9 +129,10 @@ void TControl::SetHint(std::string_view hint) {
 void TControl::SetShowHint(bool show) {
   show_hint_ = show;
   const char* tooltip = show && !hint_.empty() ? hint_.c_str() : nullptr;
-  if (tooltip == nullptr && !gtk_widget_get_has_tooltip(peer_->main())) return;
+  if (tooltip == nullptr && !tooltip_shown_) return;
   // Tooltip text, never markup: the hint is shown as written.
   gtk_widget_set_tooltip_text(peer_->main(), tooltip);
+  tooltip_shown_ = tooltip != nullptr;
 }
 
 void TControl::SetFont(const TFont& font) {
