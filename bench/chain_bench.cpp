@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full FormCreate chain over the in-memory store, side by side with the same chain written
 // with the C library's strtold and snprintf: the same reads, the same arithmetic in the same
 // order, the same texts set, only the conversions differ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing numbers, ours side by side with the C library's strtold and snprintf on
 // the same inputs. Names pair up as OURS/CASE and GLIBC/CASE; bench/run.sh prints the ratios.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmark with repetitions, then prints the median of every case and the
 # ratios our goals are stated in. Usage: bench/run.sh [REPETITIONS] [BUILD_DIR] [MIN_SECONDS]
 set -euo pipefail

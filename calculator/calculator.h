@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four calculations and the handlers that chain them. The window class inherits these,
 // so they are its methods; over a plain store they run without a window.
 #pragma once

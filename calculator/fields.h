@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls the calculations read and write, and the four operations they use on them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvel-headless: runs the calculator over the in-memory store from a script on standard
 // input. No window, no arguments.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless driver's script language: events and dumps over the in-memory store.
 #pragma once
 

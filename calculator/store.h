@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain in-memory stand-in for the window: named texts, visibility flags and the tick.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time basics the calculator and the window share: the root object, the error
 // classes, and the conversions between extended numbers and the texts of the boxes.
 #pragma once

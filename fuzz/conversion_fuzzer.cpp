@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes reading and writing numbers: every text the user could paste, every bit pattern of an
 // extended number, every precision.
 #include <FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What must hold for every text read and every value written, checked independently of how
 // the conversions are built. A violation prints what broke and aborts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the fuzz target over files and folders of inputs without libFuzzer, so that every
 // build replays the corpus as an ordinary test.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the headless driver with whole scripts: any sequence of commands, names and texts.
 // After every line the driver runs, what must hold whatever the user did is checked on the
 // records; a chain raising anything but the conversion error escapes the driver and aborts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package with apt-get as a user would, checks that the program, its
 # manual page and its menu entry are in place, then purges it and checks that nothing of it
 # is left. Changes the system it runs on: use a machine or container made for it, as root.

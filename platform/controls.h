@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component library's base controls: what every control of a form has, and the events.
 // No toolkit header appears here; the widgets behind the controls live in the private sources.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard controls: group box, label, edit box and check box.
 #pragma once
 

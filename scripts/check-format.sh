@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C or C++ source of the project is not formatted with clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws Tarvel's application icon, a yellow drop over a measuring scale on a purple tile, into
 # window/tarvel_icon.png. Run it again after changing the drawing; the PNG is committed.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (the conversions, and whole scripts of the headless driver) with
 # clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/, and runs
 # each for a bounded time from its seed corpus. Fails on a crash, a hang, a sanitizer report

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts build/tarvel on a virtual screen with a window manager and writes a picture of its
 # window, frame included, to docs/screenshot.png. Needs the build (scripts/run.sh makes it).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds Tarvel, and runs every test: the ordinary build, the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, and the
 # formatting check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // icon_pixels: run by the build, it turns the application icon's PNG into the program's
 // resource table, with the icon stored as ready pixels, so that no image loader runs when the
 // program starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decision of the numeric input boxes' key filter, apart from any window.
 #pragma once
 

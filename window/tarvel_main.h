@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form unit tarvel_main: Tarvel's one window. It is built from the layout table in
 // tarvel_main.cpp; its handlers and calculations are those of the calculator, running over the
 // window's own controls.

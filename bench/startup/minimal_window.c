@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The yardstick for Tarvel's start-up: the same window built straight on GTK 2 in C, with no
  * calculator and no event handlers. It has the same controls (4 frames, 50 labels, 34 entries,
  * the check box and the status bar) at the same fixed positions, with the same fonts, colours,

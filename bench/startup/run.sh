@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and recalculation of the real window, side by side with the yardstick window in C
 # (bench/startup/minimal_window.c), timed from outside by bench/startup/watch.c on a private
 # Xvfb. The two programs alternate in every round; the figures are medians of per-round ratios.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* watch: starts a GTK program on the X display in $DISPLAY and times it from the outside, through
  * the X server's own events. The program is not asked to help: it is started with exec and
  * watched like any client.

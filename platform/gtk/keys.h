@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private to the platform: which character a key press delivers to OnKeyPress.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private to the platform: the GTK widgets behind the controls, and the one boundary that
 // every GTK callback passes through.
 #pragma once

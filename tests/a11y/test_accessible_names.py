@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds in Tarvel's window: every box by a name of its own made from the
 German texts a sighted person reads around it, the row label tied to its boxes, and the text
 of both dialogs. Runs under the GUI tests' desktop (Xvfb, openbox, the accessibility bus)."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact comparison of extended numbers in tests: all 80 bits, so a negative zero or a last-bit
 // difference shows.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one script through the headless driver and compares what it prints with the expected
 # file beside it. With UPDATE_GOLDEN=1 the expected file is rewritten instead, for review.
 set -euo pipefail

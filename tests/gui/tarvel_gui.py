@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real Tarvel window the way a person does, for the GUI tests.
 
 A test module starts one `Desktop` (Xvfb on a free display, openbox, a session D-Bus and the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """When the editing of a box is done, the check box's click, canister mode and Tab order.
 
 A box holding "A" makes every run of its chain fail with the conversion error, so the error

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The error dialog for a text that is not a number: its text and title, OK, Cancel, Escape
 and its close button, the exit status and the line on standard output."""
 

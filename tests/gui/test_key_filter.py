@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The key filter of the numeric input boxes, typed with real key events, and its message
 dialog; paste, copy and the free text box eFlvBrand."""
 

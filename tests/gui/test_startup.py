@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The window as it first appears, its frame under a window manager, and closing it."""
 
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks what `cmake --install` and `cpack -G DEB` deliver: every file where a Linux desktop
 looks for it, both freedesktop validators, the package's fields, contents and dependencies.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which character a key press hands to OnKeyPress. GDK's key tables need no display.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A megabyte pasted into a numeric box: the error dialog comes at once, fits on the screen,
 answers from the keyboard, and the program goes on; a number followed by a megabyte of blanks
 is read as that number.

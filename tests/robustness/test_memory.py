@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Memory: start-up, a few recalculations, an error dialog, a key filter message and closing,
 under valgrind's memcheck or, for a program built with AddressSanitizer, under its own checks.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A long random run of the real window: keys, pastes, caret moves, Enter, Tab and Shift+Tab,
 clicks on labels, boxes and the check box, every dialog answered with OK or closed.
 

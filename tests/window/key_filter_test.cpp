@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric key filter's decision, without a window: the box's text and caret (or selection
 // start) before the key, and the message that swallows the key, if any.
 #include "key_filter.h"
