@@ -217,10 +217,10 @@ Digits GenerateDigits(long double m, int precision) {
       reversed[integer_count++] = static_cast<char>('0' + rest % 10);
     }
     for (int i = 0; i < integer_count; ++i) integer_text[i] = reversed[integer_count - 1 - i];
-  }
-  if (integer_count > precision) {
-    return LeadingDigits(std::string_view(integer_text, static_cast<std::size_t>(integer_count)),
-                         precision);
+    if (integer_count > precision) {
+      return LeadingDigits(std::string_view(integer_text, static_cast<std::size_t>(integer_count)),
+                           precision);
+    }
   }
 
   // Step 2: the I exact integer digits, then k = P - I digits from the fraction f.
