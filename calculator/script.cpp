@@ -22,6 +22,15 @@ int HexValue(char c) {
   return -1;
 }
 
+// A message pieced together by appending to one string. (Prefixing a temporary string, as in
+// "'" + std::string(name), makes g++ 12 at -O3 report a false overlap inside operator+.)
+template <typename... Pieces>
+std::string Join(const Pieces&... pieces) {
+  std::string text;
+  (text.append(std::string_view(pieces)), ...);
+  return text;
+}
+
 // The 80 bits: the sign-and-exponent word, then the significand.
 std::string HexBits(long double value) {
   unsigned char bytes[10];
@@ -90,7 +99,7 @@ class Driver {
     const bool has_argument = space != std::string_view::npos;
 
     if (command == "create" || command == "show" || command == "dump") {
-      if (has_argument) return Fail("'" + std::string(command) + "' takes no argument");
+      if (has_argument) return Fail(Join("'", command, "' takes no argument"));
       if (command == "create") Handle([&] { calc_.FormCreate(nullptr); });
       if (command == "show") Handle([&] { calc_.FormShow(nullptr); });
       if (command == "dump") Dump();
@@ -104,7 +113,7 @@ class Driver {
       const auto field = Lookup(name);
       if (!field) return false;
       if (Info(*field).kind != FieldKind::Input) {
-        return Fail("'" + std::string(name) + "' is not an input box");
+        return Fail(Join("'", name, "' is not an input box"));
       }
       std::string text;
       if (!UnescapeText(escaped, text)) return Fail("bad escape in text");
@@ -113,7 +122,7 @@ class Driver {
     }
     if (command == "done" || command == "click") {
       if (!has_argument || rest.find(' ') != std::string_view::npos) {
-        return Fail("'" + std::string(command) + "' takes one name");
+        return Fail(Join("'", command, "' takes one name"));
       }
       const auto field = Lookup(rest);
       if (!field) return false;
@@ -131,7 +140,7 @@ class Driver {
 
   std::optional<Field> Lookup(std::string_view name) {
     const auto field = FieldByName(name);
-    if (!field) Fail("unknown name '" + std::string(name) + "'");
+    if (!field) Fail(Join("unknown name '", name, "'"));
     return field;
   }
 
