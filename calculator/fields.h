@@ -47,16 +47,28 @@ enum class Field {
 inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(Field::cbNullCan) + 1;
 
 enum class FieldKind {
-  Input,   // yellow numeric edit box the user types into
+  Input,   // numeric edit box the user types into: yellow, with the key filter
   Result,  // read-only edit box
   Label,   // lFlvMax: its caption is a result
   Check,   // cbNullCan
 };
 
+class TObject;
+class TTarvelCalc;
+// A handler of the calculator, run on an event of a control; it ignores its sender.
+using NotifyHandler = void (TTarvelCalc::*)(TObject* Sender);
+
+// What the window and the headless driver know of a field. The table lists the fields in the
+// order of `Field`, which the build checks.
 struct FieldInfo {
+  Field field;
   std::string_view name;
   FieldKind kind;
   std::string_view designed_text;  // the text (caption) the window is built with
+  // The handler the control's own event runs: editing done of an edit box, the click of the
+  // check box. Null where nothing is bound.
+  NotifyHandler handler;
+  bool hideable;  // the null base chain hides it in canister mode
 };
 
 extern const std::array<FieldInfo, kFieldCount> kFieldInfo;

@@ -64,9 +64,6 @@ const RecordField kRecordFields[] = {
     {"MIXREC.PARTNULL", &MIXREC.PARTNULL},
 };
 
-constexpr Field kVisibilityDumped[] = {Field::eNullBaseVG, Field::eNullBasePGQual,
-                                       Field::eNullBaseVGQual};
-
 class Driver {
  public:
   Driver(std::ostream& out, std::ostream& err) : calc_(store_), out_(out), err_(err) {}
@@ -127,9 +124,9 @@ class Driver {
       const auto field = Lookup(rest);
       if (!field) return false;
       if (command == "click") {
-        if (*field != Field::cbNullCan) return Fail("only cbNullCan can be clicked");
+        if (Info(*field).kind != FieldKind::Check) return Fail("only cbNullCan can be clicked");
         store_.Toggle();
-        Handle([&] { calc_.nullCalc(nullptr); });
+        Run(Info(*field).handler);
       } else {
         EditingDone(*field);
       }
@@ -144,27 +141,14 @@ class Driver {
     return field;
   }
 
+  // Editing done is an edit box's event; the check box's handler belongs to its click.
   void EditingDone(Field f) {
-    using enum Field;
-    switch (f) {
-      case eNikBaseConz:
-      case eNikBasePG:
-      case eNikBaseConzDest:
-        return Handle([&] { calc_.nikCalc(nullptr); });
-      case eFlvConz:
-      case eFlvPG:
-        return Handle([&] { calc_.flvCalc(nullptr); });
-      case eNullBasePG:
-      case eNullBasePGQual:
-      case eNullBaseVGQual:
-      case eNullBaseFlow:
-      case eNullBaseMix:
-        return Handle([&] { calc_.nullCalc(nullptr); });
-      case eMixAmt:
-        return Handle([&] { calc_.eMixAmtEditingDone(nullptr); });
-      default:
-        return;  // no handler bound
-    }
+    const FieldInfo& info = Info(f);
+    if (info.kind == FieldKind::Input || info.kind == FieldKind::Result) Run(info.handler);
+  }
+
+  void Run(NotifyHandler handler) {
+    if (handler != nullptr) Handle([&] { (calc_.*handler)(nullptr); });
   }
 
   template <typename Chain>
@@ -181,8 +165,10 @@ class Driver {
       out_ << "text " << kFieldInfo[i].name << ' ' << EscapeText(store_.Text(static_cast<Field>(i)))
            << '\n';
     }
-    for (const Field f : kVisibilityDumped) {
-      out_ << "visible " << Info(f).name << ' ' << (store_.Visible(f) ? 1 : 0) << '\n';
+    for (const FieldInfo& info : kFieldInfo) {
+      if (info.hideable) {
+        out_ << "visible " << info.name << ' ' << (store_.Visible(info.field) ? 1 : 0) << '\n';
+      }
     }
     out_ << "checked cbNullCan " << (store_.Checked(Field::cbNullCan) ? 1 : 0) << '\n';
     for (const RecordField& r : kRecordFields) {

@@ -20,9 +20,6 @@ using enum Field;
 // A row's control: its kind and the form's reference to it.
 using ControlRef = std::variant<TGroupBox * F::*, TLabel * F::*, TEdit * F::*, TCheckBox * F::*,
                                 TStatusBar * F::*>;
-// The notify handlers are the calculator's, called on the form's calculator part.
-using NotifyHandler = void (TTarvelCalc::*)(TObject*);
-using KeyPressHandler = void (F::*)(TObject*, char&);
 
 enum class Look {
   Default,         // the default font and the theme's colours
@@ -44,8 +41,10 @@ struct Size {
 
 struct Row {
   ControlRef control;
-  std::string_view name{};          // empty for a control of the field set, named by `field`
-  std::optional<Field> field{};     // the field set's controls take name and text from kFieldInfo
+  std::string_view name{};  // empty for a control of the field set, named by `field`
+  // A control of the field set takes its name, designed text, kind and handler from
+  // kFieldInfo: an input box is yellow and carries the key filter, a result box is read-only.
+  std::optional<Field> field{};
   TGroupBox* F::*parent = nullptr;  // null: the form itself
   Bounds bounds{};
   std::string_view text{};  // designed text or caption
@@ -53,11 +52,7 @@ struct Row {
   std::string_view hint{};
   bool showHint = false;
   Look look = Default;
-  bool readOnly = false;
   int tabOrder = -1;  // within the parent; -1 for controls that never take the focus
-  NotifyHandler onEditingDone = nullptr;
-  KeyPressHandler onKeyPress = nullptr;
-  NotifyHandler onClick = nullptr;
   // Accessibility: the row label that names a box, and the heading of its column.
   TLabel* F::*rowLabel = nullptr;
   TLabel* F::*column = nullptr;
@@ -147,27 +142,20 @@ const Row kLayout[] = {
      .parent = &F::nikBox,
      .bounds = {165, 24, 59, 21},
      .hint = "Nikotin Konzentration in der Base",
-     .look = Yellow,
      .tabOrder = 0,
-     .onEditingDone = &F::nikCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNikBaseConz,
      .column = &F::lNikBase},
     {.control = &F::eNikBasePG,
      .field = eNikBasePG,
      .parent = &F::nikBox,
      .bounds = {165, 48, 59, 21},
-     .look = Yellow,
      .tabOrder = 1,
-     .onEditingDone = &F::nikCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNikBasePG,
      .column = &F::lNikBase},
     {.control = &F::eNikBaseVG,
      .field = eNikBaseVG,
      .parent = &F::nikBox,
      .bounds = {165, 72, 59, 21},
-     .readOnly = true,
      .tabOrder = 2,
      .rowLabel = &F::lNikBaseVG,
      .column = &F::lNikBase},
@@ -175,17 +163,13 @@ const Row kLayout[] = {
      .field = eNikBaseConzDest,
      .parent = &F::nikBox,
      .bounds = {224, 24, 59, 21},
-     .look = Yellow,
      .tabOrder = 3,
-     .onEditingDone = &F::nikCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNikBaseConz,
      .column = &F::lNikBaseDest},
     {.control = &F::eNikBasePGDest,
      .field = eNikBasePGDest,
      .parent = &F::nikBox,
      .bounds = {224, 48, 59, 21},
-     .readOnly = true,
      .tabOrder = 4,
      .rowLabel = &F::lNikBasePG,
      .column = &F::lNikBaseDest},
@@ -193,7 +177,6 @@ const Row kLayout[] = {
      .field = eNikBaseVGDest,
      .parent = &F::nikBox,
      .bounds = {224, 72, 59, 21},
-     .readOnly = true,
      .tabOrder = 5,
      .rowLabel = &F::lNikBaseVG,
      .column = &F::lNikBaseDest},
@@ -206,7 +189,6 @@ const Row kLayout[] = {
      .field = eNikVol,
      .parent = &F::nikBox,
      .bounds = {224, 96, 59, 21},
-     .readOnly = true,
      .tabOrder = 6,
      .rowLabel = &F::lNikVol,
      .column = &F::lNikBaseDest},
@@ -221,10 +203,7 @@ const Row kLayout[] = {
      .field = eFlvConz,
      .parent = &F::flvBox,
      .bounds = {195, 24, 45, 21},
-     .look = Yellow,
      .tabOrder = 0,
-     .onEditingDone = &F::flvCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lFlvConz,
      .column = &F::lNikBaseDest1},
     {.control = &F::lFlvPG,
@@ -236,10 +215,7 @@ const Row kLayout[] = {
      .field = eFlvPG,
      .parent = &F::flvBox,
      .bounds = {136, 48, 59, 21},
-     .look = Yellow,
      .tabOrder = 1,
-     .onEditingDone = &F::flvCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lFlvPG,
      .column = &F::lFlvBase},
     {.control = &F::lFlvVG,
@@ -251,7 +227,6 @@ const Row kLayout[] = {
      .field = eFlvVG,
      .parent = &F::flvBox,
      .bounds = {136, 72, 59, 21},
-     .readOnly = true,
      .tabOrder = 2,
      .rowLabel = &F::lFlvVG,
      .column = &F::lFlvBase},
@@ -277,7 +252,6 @@ const Row kLayout[] = {
      .field = eFlvPGDest,
      .parent = &F::flvBox,
      .bounds = {195, 48, 45, 21},
-     .readOnly = true,
      .tabOrder = 3,
      .rowLabel = &F::lFlvPG,
      .column = &F::lNikBaseDest1},
@@ -285,7 +259,6 @@ const Row kLayout[] = {
      .field = eFlvVGDest,
      .parent = &F::flvBox,
      .bounds = {195, 72, 45, 21},
-     .readOnly = true,
      .tabOrder = 4,
      .rowLabel = &F::lFlvVG,
      .column = &F::lNikBaseDest1},
@@ -321,10 +294,7 @@ const Row kLayout[] = {
      .bounds = {166, 24, 59, 21},
      .hint = "Anteil PG aus Kanister",
      .showHint = true,
-     .look = Yellow,
      .tabOrder = 0,
-     .onEditingDone = &F::nullCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNullBasePG,
      .column = &F::lNullBase},
     {.control = &F::eNullBaseVG,
@@ -333,7 +303,6 @@ const Row kLayout[] = {
      .bounds = {166, 48, 59, 21},
      .hint = "VG aus Kanister berechnet",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 1,
      .rowLabel = &F::lNullBaseVG,
      .column = &F::lNullBase},
@@ -343,10 +312,7 @@ const Row kLayout[] = {
      .bounds = {165, 72, 59, 21},
      .hint = "Qualit\u00e4t von PG",
      .showHint = true,
-     .look = Yellow,
      .tabOrder = 2,
-     .onEditingDone = &F::nullCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNullBasePGQual,
      .column = &F::lNullBase},
     {.control = &F::lNullBase,
@@ -366,10 +332,7 @@ const Row kLayout[] = {
      .bounds = {165, 96, 59, 21},
      .hint = "Qualit\u00e4t von VG",
      .showHint = true,
-     .look = Yellow,
      .tabOrder = 3,
-     .onEditingDone = &F::nullCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNullBaseVGQual,
      .column = &F::lNullBase},
     {.control = &F::lNullBaseFlow,
@@ -383,10 +346,7 @@ const Row kLayout[] = {
      .bounds = {165, 120, 59, 21},
      .hint = "Sollwert Flussmittel im Endvolumen, Wasser, Vodka...",
      .showHint = true,
-     .look = Yellow,
      .tabOrder = 4,
-     .onEditingDone = &F::nullCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNullBaseFlow,
      .column = &F::lNullBase},
     {.control = &F::lNullParts,
@@ -401,7 +361,6 @@ const Row kLayout[] = {
      .bounds = {224, 24, 59, 21},
      .hint = "Reines PG",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 5,
      .rowLabel = &F::lNullBasePG,
      .column = &F::lNullParts},
@@ -411,7 +370,6 @@ const Row kLayout[] = {
      .bounds = {224, 48, 59, 21},
      .hint = "Reines VG",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 6,
      .rowLabel = &F::lNullBaseVG,
      .column = &F::lNullParts},
@@ -421,7 +379,6 @@ const Row kLayout[] = {
      .bounds = {224, 120, 59, 21},
      .hint = "Berechnung aus Flussm. und Qualit\u00e4t",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 7,
      .rowLabel = &F::lNullBaseFlow,
      .column = &F::lNullParts},
@@ -436,10 +393,7 @@ const Row kLayout[] = {
      .bounds = {165, 168, 59, 21},
      .hint = "Herzustellende Menge",
      .showHint = true,
-     .look = Yellow,
      .tabOrder = 8,
-     .onEditingDone = &F::nullCalc,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lNullBaseMix,
      .column = &F::lNullBase},
     {.control = &F::eNullMixPG,
@@ -448,7 +402,6 @@ const Row kLayout[] = {
      .bounds = {224, 192, 59, 21},
      .hint = "PG in ml",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 9,
      .rowLabel = &F::lNullMixPG,
      .column = &F::lNullParts},
@@ -468,7 +421,6 @@ const Row kLayout[] = {
      .bounds = {224, 216, 59, 21},
      .hint = "VG in ml",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 10,
      .rowLabel = &F::lNullMixVG,
      .column = &F::lNullParts},
@@ -483,7 +435,6 @@ const Row kLayout[] = {
      .bounds = {224, 240, 59, 21},
      .hint = "Flussmittel in ml",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 11,
      .rowLabel = &F::lNullMixFlow,
      .column = &F::lNullParts},
@@ -499,8 +450,7 @@ const Row kLayout[] = {
      .bounds = {9, -5, 143, 26},
      .text = "PVG Kanisterware",
      .look = RightToLeft,
-     .tabOrder = 12,
-     .onClick = &F::nullCalc},
+     .tabOrder = 12},
 
     // Final mix.
     {.control = &F::lmixAmt,
@@ -514,10 +464,7 @@ const Row kLayout[] = {
      .bounds = {136, 6, 59, 21},
      .hint = "Herzustellende Gesamtmenge",
      .showHint = true,
-     .look = Yellow,
      .tabOrder = 0,
-     .onEditingDone = &F::eMixAmtEditingDone,
-     .onKeyPress = &F::editKeyCheckNum,
      .rowLabel = &F::lmixAmt},
     {.control = &F::lmixNik,
      .name = "lmixNik",
@@ -530,7 +477,6 @@ const Row kLayout[] = {
      .bounds = {136, 30, 59, 21},
      .hint = "Anteil Nikotin",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 1,
      .rowLabel = &F::lmixNik},
     {.control = &F::lmixFlv,
@@ -544,7 +490,6 @@ const Row kLayout[] = {
      .bounds = {136, 54, 59, 21},
      .hint = "Anteil Aroma",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 2,
      .rowLabel = &F::lmixFlv},
     {.control = &F::lmixNull,
@@ -558,7 +503,6 @@ const Row kLayout[] = {
      .bounds = {136, 78, 59, 21},
      .hint = "Anteil Nuller",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 3,
      .rowLabel = &F::lmixNull},
     {.control = &F::eMixPG,
@@ -567,7 +511,6 @@ const Row kLayout[] = {
      .bounds = {136, 122, 59, 21},
      .hint = "Gesamt PG",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 4,
      .rowLabel = &F::lmixPG},
     {.control = &F::eMixVG,
@@ -576,7 +519,6 @@ const Row kLayout[] = {
      .bounds = {136, 144, 59, 21},
      .hint = "Gesamt VG",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 5,
      .rowLabel = &F::lmixVG},
     {.control = &F::eMixFlow,
@@ -585,7 +527,6 @@ const Row kLayout[] = {
      .bounds = {136, 168, 59, 21},
      .hint = "Gesamt Fluss",
      .showHint = true,
-     .readOnly = true,
      .tabOrder = 6,
      .rowLabel = &F::lmixFlow},
     {.control = &F::lmixPG,
@@ -656,9 +597,10 @@ void TTarvel_Form::LoadLayout() {
   OnShow = bind(kForm.onShow);
 
   for (const Row& row : kLayout) {
-    const std::string_view name = row.field ? Info(*row.field).name : row.name;
-    const std::string_view text =
-        row.text.empty() && row.field ? Info(*row.field).designed_text : row.text;
+    const FieldInfo* info = row.field ? &Info(*row.field) : nullptr;
+    const std::string_view name = info ? info->name : row.name;
+    const std::string_view text = row.text.empty() && info ? info->designed_text : row.text;
+    const bool input = info && info->kind == FieldKind::Input;
 
     TControl& control = std::visit(
         [&]<class C>(C* F::*ref) -> TControl& {
@@ -670,16 +612,16 @@ void TTarvel_Form::LoadLayout() {
           }
           if constexpr (std::is_same_v<C, TEdit>) {
             created.SetText(text);
-            created.SetReadOnly(row.readOnly);
-            if (row.onEditingDone) created.OnEditingDone = bind(row.onEditingDone);
-            if (row.onKeyPress) {
-              created.OnKeyPress = [this, handler = row.onKeyPress](TObject* Sender, char& Key) {
-                (this->*handler)(Sender, Key);
+            created.SetReadOnly(info && info->kind == FieldKind::Result);
+            if (info && info->handler) created.OnEditingDone = bind(info->handler);
+            if (input) {
+              created.OnKeyPress = [this](TObject* Sender, char& Key) {
+                editKeyCheckNum(Sender, Key);
               };
             }
           }
           if constexpr (std::is_same_v<C, TCheckBox>) {
-            if (row.onClick) created.OnClick = bind(row.onClick);
+            if (info && info->handler) created.OnClick = bind(info->handler);
           }
           return created;
         },
@@ -696,7 +638,7 @@ void TTarvel_Form::LoadLayout() {
     }
     control.SetHint(row.hint);
     control.SetShowHint(row.showHint);
-    ApplyLook(control, row.look);
+    ApplyLook(control, input ? Yellow : row.look);
     if (row.field) fields_[static_cast<std::size_t>(*row.field)] = &control;
   }
 
