@@ -12,9 +12,9 @@
 
 #include "benchmarks.h"
 #include "calculator.h"
+#include "conversions.h"
 #include "records.h"
 #include "store.h"
-#include "sysutils.h"
 
 namespace {
 

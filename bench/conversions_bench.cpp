@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "benchmarks.h"
-#include "sysutils.h"
+#include "conversions.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator.h"
 
+#include "conversions.h"
 #include "records.h"
 
 using enum Field;

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "calculator.h"
+#include "conversions.h"
 #include "records.h"
 #include "store.h"
 

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string_view>
 
-#include "sysutils.h"
+#include "conversions.h"
 
 namespace {
 

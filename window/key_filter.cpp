@@ -3,7 +3,7 @@
 
 #include <bitset>
 
-#include "sysutils.h"
+#include "conversions.h"
 
 namespace {
 

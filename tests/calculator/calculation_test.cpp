@@ -8,6 +8,7 @@
 
 #include "bits.h"
 #include "calculator.h"
+#include "conversions.h"
 #include "float_env.h"
 #include "records.h"
 #include "store.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bits.h"
+#include "conversions.h"
 #include "float_env.h"
-#include "sysutils.h"
 
 namespace {
 

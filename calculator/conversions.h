@@ -1,41 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run-time basics the calculator and the window share: the root object, the error
-// classes, and the conversions between extended numbers and the texts of the boxes.
+// The conversions between extended numbers and the texts of the boxes.
 #pragma once
 
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "sysutils.h"
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Tarvel computes in the 80-bit extended type of the x87");
-
-// Root of the window's objects; an event handler receives the control that fired as one.
-class TObject {
- public:
-  TObject() = default;
-  TObject(const TObject&) = delete;
-  TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
-};
-
-// Base of every error the program raises; carries the message shown in the error dialog.
-class Exception : public std::exception {
- public:
-  explicit Exception(std::string message) : message_(std::move(message)) {}
-  const std::string& Message() const noexcept { return message_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
-
-// A text that is not a number.
-class EConvertError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 // Fixed for the whole run and independent of the user's locale.
 inline constexpr char DecimalSeparator = '.';

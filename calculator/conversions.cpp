@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sysutils.h"
+#include "conversions.h"
 
 #include <algorithm>
 #include <array>
