@@ -12,6 +12,9 @@ packages=(
   valgrind
   xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick
   dbus dbus-x11 at-spi2-core libatk-adaptor libgail-common python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
+  # the desktops the window is tested on: a settings daemon, GNOME's, the accessibility and
+  # MATE's GTK 2 themes with their engines
+  xsettingsd gnome-themes-extra gnome-accessibility-themes gtk2-engines mate-themes
   # desktop integration: icon rendering, validators, the Debian package and its checks
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
   # start-up benchmark (bench/startup): an X client on Xlib, Damage and XTEST; callgrind

@@ -2,7 +2,9 @@
 """Drives the real Tarvel window the way a person does, for the GUI tests.
 
 A test module starts one `Desktop` (Xvfb on a free display, openbox, a session D-Bus and the
-accessibility bus), then starts the program as an `App` as often as it needs a fresh window.
+accessibility bus, and for a `Look` other than the bare one a settings daemon announcing its GTK
+theme, resolution and font), then starts the program as an `App` as often as it needs a fresh
+window.
 Input goes through XTEST (xdotool); what the person sees is read back through AT-SPI (the
 controls' texts, focus, visibility, the dialogs) and through the X properties of the windows
 (xprop, xwininfo).
@@ -107,6 +109,52 @@ ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to 
 EXCEPTION_LINE = "TApplication.HandleException "
 
 
+class Look:
+    """What a desktop's settings daemon announces to GTK programs: the theme (`Net/ThemeName`;
+    None for GTK 2's built-in default), the resolution in dots per inch (`Xft/DPI`, and the X
+    screen's own resolution to match, as an X server reports it from the monitor's size) and
+    the default font (`Gtk/FontName`, None for GTK's default), on a screen of `screen` pixels.
+
+    The bare look (no theme, font or resolution announced, no settings daemon) is the desktop
+    every window test ran on before: GTK 2's defaults at 96 dpi.
+    """
+
+    def __init__(self, theme=None, dpi=None, font=None, screen=SCREEN):
+        self.theme, self.dpi, self.font, self.screen = theme, dpi, font, screen
+
+    @property
+    def settings(self):
+        """The xsettingsd configuration that announces this look, or "" for the bare one."""
+        lines = []
+        if self.theme:
+            lines.append(f'Net/ThemeName "{self.theme}"')
+        if self.dpi:
+            lines.append(f"Xft/DPI {self.dpi * 1024}")
+        if self.font:
+            lines.append(f'Gtk/FontName "{self.font}"')
+        return "".join(line + "\n" for line in lines)
+
+    def __str__(self):
+        parts = [self.theme or "default theme", f"{self.dpi or 96} dpi"]
+        if self.font:
+            parts.append(self.font)
+        if self.screen != SCREEN:
+            parts.append("%dx%d" % self.screen)
+        return ", ".join(parts)
+
+
+# What shows that a GTK 2 theme really loaded: the engines its gtkrc names, which GTK loads into
+# the program (a missing one makes GTK fall back to its own drawing with a warning that is easy
+# to miss), and the window background colour the theme gives, which only its gtkrc sets.
+THEMES = {
+    None: {"engines": (), "background": (220, 218, 213)},
+    "Adwaita": {"engines": ("libadwaita.so",), "background": (232, 232, 231)},
+    "Adwaita-dark": {"engines": ("libadwaita.so",), "background": (51, 57, 59)},
+    "HighContrast": {"engines": ("libhcengine.so",), "background": (255, 255, 255)},
+    "Menta": {"engines": ("libmurrine.so",), "background": (212, 212, 212)},
+}
+
+
 def _die_with_parent():
     """Has the kernel end a desktop process when the test process dies, however it dies
     (a CTest time-out kills it outright, and nothing of the desktop must outlive it)."""
@@ -160,8 +208,9 @@ class Desktop:
     sees, so a process never changes desktops.
     """
 
-    def __init__(self, window_manager=True):
+    def __init__(self, window_manager=True, look=None):
         self.window_manager = window_manager
+        self.look = look or Look()
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="tarvel-gui-")
         self.display = None
@@ -193,8 +242,10 @@ class Desktop:
 
         # Xvfb picks a free display number itself and writes it to the pipe.
         read_end, write_end = os.pipe()
+        width, height = self.look.screen
+        dpi = ["-dpi", str(self.look.dpi)] if self.look.dpi else []
         xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                            f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                            f"{width}x{height}x24", *dpi, "-nolisten", "tcp", "-noreset"],
                            pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -205,6 +256,8 @@ class Desktop:
         os.environ["DISPLAY"] = self.display
 
         self._map_extra_keys()
+        if self.look.settings:
+            self._announce_settings()
 
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE)
@@ -226,6 +279,16 @@ class Desktop:
 
         import pyatspi  # noqa: PLC0415 - only now is the right bus known
         self.atspi = pyatspi
+
+    def _announce_settings(self):
+        """Starts xsettingsd with the look's settings and waits until it owns the screen's
+        XSETTINGS selection, so that the program finds them when it starts."""
+        config = os.path.join(self.home, "xsettingsd.conf")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write(self.look.settings)
+        self._spawn(["xsettingsd", "--config", config])
+        wait_until(lambda: _selection_owner("_XSETTINGS_S0"), what="xsettingsd to announce "
+                   f"the settings {self.look.settings!r}")
 
     @staticmethod
     def _map_extra_keys():
@@ -311,6 +374,41 @@ class Desktop:
         result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
                                 capture_output=True, timeout=10, check=False)
         return result.stdout.decode(errors="replace") if result.returncode == 0 else None
+
+
+def _selection_owner(selection):
+    """The X window that owns a selection on $DISPLAY, or 0."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the display " + os.environ.get("DISPLAY", ""))
+    try:
+        return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, selection.encode(), 0))
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+class Pixels:
+    """A picture of a window's client area as it is on the screen, 8-bit RGB."""
+
+    def __init__(self, window):
+        _, _, self.width, self.height = window_geometry(window)
+        self.data = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
+                                   capture_output=True, timeout=30, check=True).stdout
+        if len(self.data) != 3 * self.width * self.height:
+            raise GuiError(f"a picture of window {window} has {len(self.data)} bytes, not "
+                           f"3 x {self.width} x {self.height}")
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.data[at:at + 3])
 
 
 def xprop(window, prop):
@@ -424,6 +522,28 @@ class App:
             self.proc.wait()
         for thread in self._threads:
             thread.join(timeout=5)
+
+    def look_problems(self):
+        """What shows that the desktop's theme did not load into the program: a theme engine
+        missing from the program's memory, GTK's warning about one, or a window background
+        other than the theme's. An empty list when the theme is there."""
+        theme = self.desktop.look.theme
+        expected = THEMES[theme]
+        problems = []
+        with open(f"/proc/{self.proc.pid}/maps", encoding="utf-8") as maps:
+            loaded = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+        for engine in expected["engines"]:
+            if engine not in loaded:
+                problems.append(f"the engine {engine} of {theme} is not loaded")
+        stderr = "".join(self.stderr_text)
+        if "theme engine" in stderr or "theme parsing error" in stderr:
+            problems.append(f"GTK's warnings: {stderr!r}")
+        # The window's own background: nothing is drawn at its top-left corner.
+        background = Pixels(self.window).pixel(2, 2)
+        if background != expected["background"]:
+            problems.append(f"the window background is {background}, {theme or 'GTK'}'s is "
+                            f"{expected['background']}")
+        return problems
 
     def exception_lines(self):
         return [line for line in self.stdout_lines if line.startswith(EXCEPTION_LINE)]
@@ -751,11 +871,12 @@ def differences(seen, expected):
 _desktop = None
 
 
-def shared_desktop():
-    """The process's one Desktop, started on first use and stopped when the process ends."""
+def shared_desktop(look=None):
+    """The process's one Desktop, started on first use with `look` and stopped when the
+    process ends."""
     global _desktop  # noqa: PLW0603 - one per process, see Desktop
     if _desktop is None:
-        _desktop = Desktop().start()
+        _desktop = Desktop(look=look).start()
         atexit.register(_desktop.stop)
     return _desktop
 
