@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "calculator.h"
 #include "conversions.h"
@@ -96,6 +97,7 @@ class Driver {
         space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     const bool has_argument = space != std::string_view::npos;
 
+    if (command == "dump" && has_argument) return DumpNamed(rest);
     if (command == "create" || command == "show" || command == "dump") {
       if (has_argument) return Fail(Join("'", command, "' takes no argument"));
       if (command == "create") Handle([&] { calc_.FormCreate(nullptr); });
@@ -161,22 +163,79 @@ class Driver {
     }
   }
 
+  // Everything: every text but the tick's, the visibility of each box that can be hidden, the
+  // tick, every record field.
   void Dump() {
-    for (std::size_t i = 0; i + 1 < kFieldCount; ++i) {
-      out_ << "text " << kFieldInfo[i].name << ' ' << EscapeText(store_.Text(static_cast<Field>(i)))
-           << '\n';
+    for (const FieldInfo& info : kFieldInfo) {
+      if (info.kind != FieldKind::Check) PrintText(info.field);
     }
     for (const FieldInfo& info : kFieldInfo) {
-      if (info.hideable) {
-        out_ << "visible " << info.name << ' ' << (store_.Visible(info.field) ? 1 : 0) << '\n';
+      if (info.hideable) PrintVisible(info.field);
+    }
+    PrintChecked(Field::cbNullCan);
+    for (const RecordField& r : kRecordFields) PrintRecord(r);
+    out_ << "end\n";
+  }
+
+  // One thing a named dump prints: a box, or one field of a record.
+  struct DumpItem {
+    std::optional<Field> box;
+    const RecordField* record = nullptr;
+  };
+
+  // Only the named boxes and records, in the order named, each line as the full dump prints
+  // it. A name is a box (its text, and its visibility where it can be hidden; for the check
+  // box its tick), a record field such as NIKREC.BASECONZ, or a whole record such as NIKREC.
+  bool DumpNamed(std::string_view names) {
+    std::vector<DumpItem> items;
+    for (std::string_view rest = names;;) {
+      const std::size_t space = rest.find(' ');
+      const std::string_view name = rest.substr(0, space);
+      if (!AddDumpItems(name, items)) return Fail(Join("unknown name '", name, "'"));
+      if (space == std::string_view::npos) break;
+      rest.remove_prefix(space + 1);
+    }
+    for (const DumpItem& item : items) {
+      if (item.record != nullptr) {
+        PrintRecord(*item.record);
+      } else if (Info(*item.box).kind == FieldKind::Check) {
+        PrintChecked(*item.box);
+      } else {
+        PrintText(*item.box);
+        if (Info(*item.box).hideable) PrintVisible(*item.box);
       }
     }
-    out_ << "checked cbNullCan " << (store_.Checked(Field::cbNullCan) ? 1 : 0) << '\n';
-    for (const RecordField& r : kRecordFields) {
-      out_ << "record " << r.name << ' ' << HexBits(*r.value) << ' ' << FloatToStr(*r.value)
-           << '\n';
+    return true;
+  }
+
+  static bool AddDumpItems(std::string_view name, std::vector<DumpItem>& items) {
+    if (const auto field = FieldByName(name)) {
+      items.push_back({field, nullptr});
+      return true;
     }
-    out_ << "end\n";
+    bool found = false;
+    for (const RecordField& r : kRecordFields) {
+      const bool whole_record =
+          r.name.starts_with(name) && r.name.size() > name.size() && r.name[name.size()] == '.';
+      if (r.name == name || whole_record) {
+        items.push_back({std::nullopt, &r});
+        found = true;
+      }
+    }
+    return found;
+  }
+
+  void PrintText(Field f) {
+    out_ << "text " << Info(f).name << ' ' << EscapeText(store_.Text(f)) << '\n';
+  }
+  void PrintVisible(Field f) {
+    out_ << "visible " << Info(f).name << ' ' << (store_.Visible(f) ? 1 : 0) << '\n';
+  }
+  void PrintChecked(Field f) {
+    out_ << "checked " << Info(f).name << ' ' << (store_.Checked(f) ? 1 : 0) << '\n';
+  }
+  void PrintRecord(const RecordField& r) {
+    out_ << "record " << r.name << ' ' << HexBits(*r.value) << ' ' << FloatToStr(*r.value) << '\n';
   }
 
   MemoryStore store_;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "float_env.h"
 
@@ -28,6 +29,12 @@ TEST(Script, RefusesBadLinesAndStopsThere) {
       "create ",
       " create",
       "dump x",
+      "dump eFlvBrand",
+      "dump eMixAmt ",
+      "dump  eMixAmt",
+      "dump NIKREC.",
+      "dump NIKREC.FOO",
+      "dump NIK",
       "frobnicate",
       "done",
       "done ",
@@ -65,6 +72,54 @@ TEST(Script, AcceptsCommentsBlankLinesAndALastLineWithoutLineFeed) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.ends_with("end\n"));
   EXPECT_EQ(run.err, "");
+}
+
+TEST(Script, NamedDumpPrintsTheNamedBoxesAndRecordsInTheOrderNamed) {
+  const std::string state =
+      "create\nset eNikBaseConzDest 6\ndone eNikBaseConzDest\nclick cbNullCan\n";
+  const struct {
+    const char* names;
+    const char* lines;
+  } cases[] = {
+      {"eNikVol", "text eNikVol 30\n"},
+      {"eNullBaseVG", "text eNullBaseVG 0\nvisible eNullBaseVG 0\n"},
+      {"cbNullCan", "checked cbNullCan 1\n"},
+      {"NIKREC.RELCONZ", "record NIKREC.RELCONZ 3ffd999999999999999a 0.3\n"},
+      {"MIXREC",
+       "record MIXREC.BASEMIX 4005c800000000000000 100\n"
+       "record MIXREC.PARTNIK 4003f000000000000001 30\n"
+       "record MIXREC.PARTFLV 00000000000000000000 0\n"
+       "record MIXREC.PARTNULL 40058c00000000000000 70\n"},
+      {"lFlvMax eNikVol lFlvMax", "text lFlvMax 70\ntext eNikVol 30\ntext lFlvMax 70\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names);
+    const Outcome run = RunText(state + "dump " + c.names + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.lines);
+  }
+}
+
+TEST(Script, NamedDumpOfEveryNamePrintsLinesOfTheFullDump) {
+  const std::string state = "create\nset eNikBaseConzDest 6\ndone eNikBaseConzDest\n";
+  const std::string full = RunText(state + "dump\n").out;
+  std::istringstream full_lines(full);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(full_lines, line);) {
+    const std::size_t start = line.find(' ') + 1;
+    if (line != "end") names.push_back(line.substr(start, line.find(' ', start) - start));
+  }
+  ASSERT_EQ(names.size(), 61u);  // every line of the full dump but its closing "end"
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Outcome run = RunText(state + "dump " + name + "\n");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_FALSE(run.out.empty());
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(full.find(line + "\n"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(Script, EscapesRoundTripEveryByte) {
