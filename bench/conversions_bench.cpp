@@ -55,12 +55,6 @@ std::vector<std::pair<std::string, Texts>> ExtremeTexts() {
           {"exp-minus-250-digits", {"1e-" + digits250}}};
 }
 
-std::string GlibcGeneral(long double value, int precision) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*Lg", precision, value);
-  return std::string(buffer, static_cast<std::size_t>(length));
-}
-
 template <typename Input, typename Convert>
 void Register(const std::string& name, std::vector<Input> inputs, Convert convert) {
   benchmark::RegisterBenchmark(
@@ -95,6 +89,12 @@ void RegisterWriting(const std::string& name, const Texts& texts) {
 }
 
 }  // namespace
+
+std::string GlibcGeneral(long double value, int precision) {
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*Lg", precision, value);
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
 
 void RegisterConversionBenchmarks() {
   for (const auto& [name, texts] : TypicalTexts()) {

@@ -6,14 +6,6 @@
 
 using enum Field;
 
-namespace {
-// Results shown with three significant digits; the digits count has no effect in the general
-// format and is passed as each result has it.
-std::string Short(long double value, int digits) {
-  return FloatToStrF(value, ffGeneral, 3, digits);
-}
-}  // namespace
-
 void TTarvelCalc::FullChain() {
   PNIKCALC();
   PFLVCALC();
@@ -42,17 +34,21 @@ void TTarvelCalc::nullCalc(TObject*) {
 
 void TTarvelCalc::eMixAmtEditingDone(TObject*) { PMIXCALC(); }
 
-long double TTarvelCalc::Read(Field f) const { return StrToFloat(fields_.Text(f)); }
+long double TTarvelCalc::Read(Field f) const { return conversions_.StrToFloat(fields_.Text(f)); }
+
+std::string TTarvelCalc::ThreeDigitText(long double value, int digits) const {
+  return conversions_.FloatToStrF(value, ffGeneral, 3, digits);
+}
 
 void TTarvelCalc::ReadPercent(Field f, long double& value) {
   // Stored before the limit, so a failing later step leaves the read value in place.
   value = Read(f);
   if (value > 100) {
     value = 100;
-    fields_.SetText(f, FloatToStr(value));
+    fields_.SetText(f, conversions_.FloatToStr(value));
   } else if (value < 0) {
     value = 0;
-    fields_.SetText(f, FloatToStr(value));
+    fields_.SetText(f, conversions_.FloatToStr(value));
   }
 }
 
@@ -60,36 +56,36 @@ void TTarvelCalc::PNIKCALC() {
   TnikRec& r = NIKREC;
   ReadPercent(eNikBasePG, r.BASEPG);
   r.BASEVG = 100 - r.BASEPG;
-  fields_.SetText(eNikBaseVG, FloatToStr(r.BASEVG));
+  fields_.SetText(eNikBaseVG, conversions_.FloatToStr(r.BASEVG));
   r.BASECONZ = Read(eNikBaseConz);
   r.CONZDEST = Read(eNikBaseConzDest);
   // The wanted strength cannot exceed the base's.
   if (r.CONZDEST > r.BASECONZ) {
     r.CONZDEST = r.BASECONZ;
-    fields_.SetText(eNikBaseConzDest, FloatToStr(r.CONZDEST));
+    fields_.SetText(eNikBaseConzDest, conversions_.FloatToStr(r.CONZDEST));
   }
   r.RELCONZ = r.CONZDEST / r.BASECONZ;
   r.PGDEST = r.RELCONZ * r.BASEPG;
-  fields_.SetText(eNikBasePGDest, Short(r.PGDEST, 6));
+  fields_.SetText(eNikBasePGDest, ThreeDigitText(r.PGDEST, 6));
   r.VGDEST = r.RELCONZ * r.BASEVG;
-  fields_.SetText(eNikBaseVGDest, Short(r.VGDEST, 6));
-  fields_.SetText(eNikVol, Short(100 * r.RELCONZ, 5));
+  fields_.SetText(eNikBaseVGDest, ThreeDigitText(r.VGDEST, 6));
+  fields_.SetText(eNikVol, ThreeDigitText(100 * r.RELCONZ, 5));
   const long double rest = 1 - r.RELCONZ;
-  fields_.SetText(lFlvMax, Short(rest * 100, 6));
+  fields_.SetText(lFlvMax, ThreeDigitText(rest * 100, 6));
 }
 
 void TTarvelCalc::PFLVCALC() {
   TflvRec& r = FLVREC;
   ReadPercent(eFlvPG, r.BASEPG);
   r.BASEVG = 100 - r.BASEPG;
-  fields_.SetText(eFlvVG, FloatToStr(r.BASEVG));
+  fields_.SetText(eFlvVG, conversions_.FloatToStr(r.BASEVG));
   // CONZ holds the percentage only until it is divided in place.
   ReadPercent(eFlvConz, r.CONZ);
   r.CONZ = r.CONZ / 100;
   r.PGDEST = r.CONZ * r.BASEPG;
-  fields_.SetText(eFlvPGDest, Short(r.PGDEST, 6));
+  fields_.SetText(eFlvPGDest, ThreeDigitText(r.PGDEST, 6));
   r.VGDEST = r.CONZ * r.BASEVG;
-  fields_.SetText(eFlvVGDest, Short(r.VGDEST, 6));
+  fields_.SetText(eFlvVGDest, ThreeDigitText(r.VGDEST, 6));
 }
 
 void TTarvelCalc::PNULLCALC() {
@@ -103,7 +99,7 @@ void TTarvelCalc::PNULLCALC() {
   // Steps 2 to 7; the hidden boxes go on being written and read.
   ReadPercent(eNullBasePG, r.BASEPG);
   r.BASEVG = 100 - r.BASEPG;
-  fields_.SetText(eNullBaseVG, FloatToStr(r.BASEVG));
+  fields_.SetText(eNullBaseVG, conversions_.FloatToStr(r.BASEVG));
   ReadPercent(eNullBasePGQual, r.BASEPGQUAL);
   ReadPercent(eNullBaseVGQual, r.BASEVGQUAL);
   ReadPercent(eNullBaseFlow, r.BASEFLOW);
@@ -114,20 +110,20 @@ void TTarvelCalc::PNULLCALC() {
     r.PARTFLOW = ((100 - r.BASEVGQUAL) * r.BASEVG) / 10000 + r.PARTFLOW;
   }
   // Step 9.
-  fields_.SetText(eNullFlow, FloatToStr(100 * r.PARTFLOW));
+  fields_.SetText(eNullFlow, conversions_.FloatToStr(100 * r.PARTFLOW));
   // Steps 10 and 11: from a canister the thinner comes out of the VG share alone.
   r.PARTPG = canister ? r.BASEPG : (1 - r.PARTFLOW) * r.BASEPG;
-  fields_.SetText(eNullPG, Short(r.PARTPG, 6));
+  fields_.SetText(eNullPG, ThreeDigitText(r.PARTPG, 6));
   r.PARTVG = canister ? (100 - r.BASEPG) - r.BASEFLOW : (1 - r.PARTFLOW) * r.BASEVG;
-  fields_.SetText(eNullVG, Short(r.PARTVG, 6));
+  fields_.SetText(eNullVG, ThreeDigitText(r.PARTVG, 6));
   // Steps 12 to 15: the millilitres to pour; the purities play no part.
   r.BASEMIX = Read(eNullBaseMix);
   long double TMPFLOAT1 = (((r.BASEPG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
-  fields_.SetText(eNullMixPG, Short(TMPFLOAT1, 8));
+  fields_.SetText(eNullMixPG, ThreeDigitText(TMPFLOAT1, 8));
   TMPFLOAT1 = (((r.BASEVG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
-  fields_.SetText(eNullMixVG, Short(TMPFLOAT1, 8));
+  fields_.SetText(eNullMixVG, ThreeDigitText(TMPFLOAT1, 8));
   TMPFLOAT1 = (r.BASEFLOW * r.BASEMIX) / 100;
-  fields_.SetText(eNullMixFlow, Short(TMPFLOAT1, 8));
+  fields_.SetText(eNullMixFlow, ThreeDigitText(TMPFLOAT1, 8));
 }
 
 void TTarvelCalc::PMIXCALC() {
@@ -137,19 +133,19 @@ void TTarvelCalc::PMIXCALC() {
   const TnullRec& null = NULLREC;
   r.BASEMIX = Read(eMixAmt);
   r.PARTNIK = nik.RELCONZ * r.BASEMIX;
-  fields_.SetText(eMixNik, Short(r.PARTNIK, 8));
+  fields_.SetText(eMixNik, ThreeDigitText(r.PARTNIK, 8));
   r.PARTFLV = flv.CONZ * r.BASEMIX;
-  fields_.SetText(eMixFlv, Short(r.PARTFLV, 8));
+  fields_.SetText(eMixFlv, ThreeDigitText(r.PARTFLV, 8));
   r.PARTNULL = (r.BASEMIX - r.PARTNIK) - r.PARTFLV;
-  fields_.SetText(eMixNull, Short(r.PARTNULL, 8));
+  fields_.SetText(eMixNull, ThreeDigitText(r.PARTNULL, 8));
   // The null base's share of the liquid is formed afresh for each content, so the three
   // percentages do not depend on the amount.
   long double TMPFLOATPG = (nik.RELCONZ * nik.BASEPG) + (flv.CONZ * flv.BASEPG);
   TMPFLOATPG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTPG) + TMPFLOATPG;
-  fields_.SetText(eMixPG, Short(TMPFLOATPG, 8));
+  fields_.SetText(eMixPG, ThreeDigitText(TMPFLOATPG, 8));
   long double TMPFLOATVG = (nik.RELCONZ * nik.BASEVG) + (flv.CONZ * flv.BASEVG);
   TMPFLOATVG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTVG) + TMPFLOATVG;
-  fields_.SetText(eMixVG, Short(TMPFLOATVG, 8));
+  fields_.SetText(eMixVG, ThreeDigitText(TMPFLOATVG, 8));
   const long double TMPFLOATFLOW = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTFLOW) * 100;
-  fields_.SetText(eMixFlow, Short(TMPFLOATFLOW, 8));
+  fields_.SetText(eMixFlow, ThreeDigitText(TMPFLOATFLOW, 8));
 }
