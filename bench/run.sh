@@ -9,9 +9,8 @@ repetitions=${1:-10}
 build=${2:-build}
 min_time=${3:-0.1}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# A new build folder is RelWithDebInfo; an existing one keeps its type and gets the benchmarks.
+cmake -S . -B "$build" -DTARVEL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target tarvel-bench -j"$(nproc)" >/dev/null
 
 json=$(mktemp)
