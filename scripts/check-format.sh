@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a C or C++ source of the project is not formatted with clang-format.
+# Fails when a C or C++ source of the project is not formatted with clang-format. The sources
+# are found without git, so that a release tarball is checked as well as a clone; build trees
+# (any folder holding a CMakeCache.txt) and version control folders are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z -- '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run --Werror
+find . -type d \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) -prune \
+  -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
+  sort -z | xargs -0 -r clang-format --dry-run --Werror
 echo "formatting: ok"
