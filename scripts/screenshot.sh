@@ -2,41 +2,52 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts build/tarvel on a virtual screen with a window manager and writes a picture of its
 # window, frame included, to docs/screenshot.png. Needs the build (scripts/run.sh makes it).
+# Every wait is bounded: whatever hangs, the script fails within a minute or so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot.png}
 mkdir -p "$(dirname "$out")"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
-xvfb=$!
-export DISPLAY=$display
+work=$(mktemp -d)
 pids=()
 cleanup() {
   # The program first, then the window manager, then the screen they draw on.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
+    timeout 5 tail --pid="${pids[i]}" -f /dev/null || kill -KILL "${pids[i]}" 2>/dev/null || true
   done
-  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Xvfb picks a display number no other server uses and writes it to descriptor 3 once it
+# accepts clients.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+if ! timeout 10 bash -c 'until [ -s "$1" ]; do sleep 0.05; done' _ "$work/display"; then
+  cat "$work/xvfb.log" >&2
+  echo "screenshot: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=:$(head -n 1 "$work/display")
 
 openbox --sm-disable 2>/dev/null &
 pids+=($!)
-sleep 1
+timeout 10 bash -c \
+  'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done'
 build/tarvel >/dev/null &
 pids+=($!)
 # awk, not head: head would end the search early and fail the pipeline.
-window=$(xdotool search --sync --onlyvisible --name '^Tarvel$' | awk 'NR == 1')
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvel$' | awk 'NR == 1')
 # The frame is the window manager's parent of the client window, once it has reparented it.
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+root=$(timeout 5 xwininfo -root | awk '/Window id:/ {print $4}')
+frame=$root
 for _ in $(seq 50); do
-  frame=$(xwininfo -id "$window" -children | awk '/Parent window id:/ {print $4}')
+  frame=$(timeout 5 xwininfo -id "$window" -children | awk '/Parent window id:/ {print $4}')
   [ "$frame" != "$root" ] && break
   sleep 0.1
 done
+[ "$frame" != "$root" ] || { echo "screenshot: the window has no frame" >&2; exit 1; }
 sleep 1
-import -window "$frame" "$out"
+timeout 20 import -window "$frame" "$out"
 echo "wrote $out"
