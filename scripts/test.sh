@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets everything up, builds Tarvel, and runs every test: the ordinary build, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, and the
-# formatting check.
+# Sets everything up, builds Tarvel, and runs every test, warnings as errors: the ordinary
+# build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# fuzzing run, and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_WERROR=ON -DTARVEL_BENCHMARKS=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" -LE gui && ctest --output-on-failure -L gui)
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_WERROR=ON -DTARVEL_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -LE gui)
 
