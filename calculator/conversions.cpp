@@ -13,12 +13,12 @@ namespace {
 
 // The largest power of ten below the top of the extended range.
 constexpr int kMaxPower = 4932;
-// The single large step by which a reading brings a far exponent into range.
+// The single large step of R6.4.
 constexpr int kExponentSplit = 4930;
 
-// Powers of ten exactly as the conversions define them: 1 multiplied by ten k times, each
-// product rounded to extended. Only the first few are exact; the table keeps the others'
-// roundings so that every reading and writing sees the same values. Built by the compiler.
+// The powers 10^k as the header defines them, 1 multiplied by ten k times, each product
+// rounded: the table keeps the roundings above 10^27 so that every reading and writing sees
+// the same values. Built by the compiler.
 using PowerTable = std::array<long double, kMaxPower + 1>;
 constexpr PowerTable MakePowers() {
   PowerTable table{};
@@ -40,57 +40,69 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // An exponent with more digits than this is out of range either way; saturating keeps the
-// reading's time independent of how many digits it has.
+// reading's time independent of how many digits it has (R7).
 constexpr long long kExponentCap = 1'000'000'000;
 
-}  // namespace
+// A number text taken apart by R1 to R5. The digit runs point into the text.
+struct NumberParts {
+  bool negative;
+  std::string_view integer_digits;   // before the point; may be empty
+  std::string_view fraction_digits;  // after the point; may be empty, but not both
+  long long exponent;                // 0 without one; saturated at kExponentCap
+};
 
-bool TryStrToFloat(std::string_view text, long double& value) noexcept {
-  // Step 1: the text ends at its first NUL.
+// R1 to R5: the parts of `text`; false for a refused text.
+bool ParseNumber(std::string_view text, NumberParts& parts) noexcept {
+  // R1.
   text = text.substr(0, text.find('\0'));
-  // Step 2: a comma is never a decimal point, so a text holding one is no number.
+  // R2.
   if (text.find(ThousandSeparator) != std::string_view::npos) return false;
-  // Step 3: blanks are the bytes 0 to 32, removed from both ends only.
+  // R3.
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  // Step 4.
+  // R4.
   if (text.size() > 255) return false;
 
-  // Step 5: [sign] digits [. digits] [(e|E) [sign] digits], with at least one mantissa digit.
+  // R5.
   std::size_t i = 0;
   const std::size_t n = text.size();
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  parts.negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
   const std::size_t int_begin = i;
   while (i < n && IsDigit(text[i])) ++i;
-  const std::string_view int_digits = text.substr(int_begin, i - int_begin);
-  std::string_view frac_digits;
+  parts.integer_digits = text.substr(int_begin, i - int_begin);
+  parts.fraction_digits = {};
   if (i < n && text[i] == DecimalSeparator) {
     const std::size_t frac_begin = ++i;
     while (i < n && IsDigit(text[i])) ++i;
-    frac_digits = text.substr(frac_begin, i - frac_begin);
+    parts.fraction_digits = text.substr(frac_begin, i - frac_begin);
   }
-  if (int_digits.empty() && frac_digits.empty()) return false;
-  long long exponent = 0;
+  if (parts.integer_digits.empty() && parts.fraction_digits.empty()) return false;
+  parts.exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool exponent_negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
     if (i == n || !IsDigit(text[i])) return false;
+    long long exponent = 0;
     for (; i < n && IsDigit(text[i]) && exponent < kExponentCap; ++i) {
       exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentCap);
     }
     // Past the cap the digits change nothing; they are only checked.
     while (i < n && IsDigit(text[i])) ++i;
-    if (exponent_negative) exponent = -exponent;
+    parts.exponent = exponent_negative ? -exponent : exponent;
   }
-  if (i != n) return false;
+  return i == n;
+}
 
-  // Step 6.1: the mantissa digits as one number, each step rounded.
+// R6 and R7: the value of a number's parts.
+long double NumberValue(const NumberParts& parts) noexcept {
+  // R6.1. While the digits so far fit in 64 bits every step is exact, so they are gathered
+  // as an integer; from the first digit that would not fit on, each step is rounded.
   long double v = 0;
   std::uint64_t exact = 0;
   bool gathering = true;
-  for (const std::string_view run : {int_digits, frac_digits}) {
+  for (const std::string_view run : {parts.integer_digits, parts.fraction_digits}) {
     for (const char c : run) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
       if (gathering) {
@@ -106,27 +118,31 @@ bool TryStrToFloat(std::string_view text, long double& value) noexcept {
     }
   }
   if (gathering) v = static_cast<long double>(exact);
-  // Step 6.2: so "-0" is a negative zero.
-  if (negative) v = v * -1;
-  // A zero mantissa stays a zero of its own sign whatever the exponent; scaling it by an
-  // infinite power would give NaN, and a text never reads as NaN.
-  if (v == 0) {
-    value = v;
-    return true;
-  }
-  // Step 6.3.
-  long long scale = exponent - static_cast<long long>(frac_digits.size());
-  // Step 6.4: one large step first, so that 10^|n| stays finite wherever the result can be.
-  if (scale > kExponentSplit) {
+  // R6.2.
+  if (parts.negative) v = v * -1;
+  // R7: a zero mantissa stays a zero of its own sign; scaling it by an infinite power would
+  // give NaN.
+  if (v == 0) return v;
+  // R6.3.
+  long long n = parts.exponent - static_cast<long long>(parts.fraction_digits.size());
+  // R6.4.
+  if (n > kExponentSplit) {
     v = v * kPowers[kExponentSplit];
-    scale -= kExponentSplit;
-  } else if (scale < -kExponentSplit) {
+    n -= kExponentSplit;
+  } else if (n < -kExponentSplit) {
     v = v / kPowers[kExponentSplit];
-    scale += kExponentSplit;
+    n += kExponentSplit;
   }
-  // Step 6.5: a power beyond the range is infinite, which gives an infinity or a zero.
-  v = scale >= 0 ? v * PowerOfTen(scale) : v / PowerOfTen(-scale);
-  value = v;
+  // R6.5, and R7: a power beyond the range is infinite, which gives an infinity or a zero.
+  return n >= 0 ? v * PowerOfTen(n) : v / PowerOfTen(-n);
+}
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view text, long double& value) noexcept {
+  NumberParts parts;
+  if (!ParseNumber(text, parts)) return false;
+  value = NumberValue(parts);
   return true;
 }
 
@@ -152,9 +168,8 @@ struct Digits {
   bool Carried() const { return slot[0] != 0; }
 };
 
-// The extended number nearest to 1.0842021725E-19, just above 2^-63: lifts a fraction by
-// about one unit of its last place, so that a value a rounding below a halfway point still
-// rounds up.
+// c of D2 and D3: lifts a fraction by about one unit of its last place, so that a value a
+// rounding below a halfway point still rounds up.
 constexpr long double kLift = 1.0842021725E-19L;
 
 // Adds one to the digit in `slot`, carrying to the left.
@@ -168,8 +183,7 @@ void AddOneAt(Digits& d, int slot) {
   }
 }
 
-// Step 1: an integer part with more than P digits gives its first P digits, rounded by the
-// next digit alone; the rest and the fraction play no part.
+// D1: the first P of an integer's decimal digits, rounded by the next digit alone.
 Digits LeadingDigits(std::string_view integer_digits, int precision) {
   Digits d;
   d.exponent = static_cast<int>(integer_digits.size()) - 1;
@@ -180,34 +194,39 @@ Digits LeadingDigits(std::string_view integer_digits, int precision) {
   return d;
 }
 
-Digits GenerateDigits(long double m, int precision) {
-  // Integer parts of 2^64 and more: their exact decimal digits. No rounding enters %.0Lf
-  // here, since such a number has no fraction, and no locale setting enters an integer.
-  if (m >= 0x1p64L) {
-    // 27 significant digits from the C library, rounded only far beyond the P + 1 that count.
-    // A carry from that rounding into the first P + 1 digits would leave every digit after
-    // them zero; unless they are, the first P + 1 digits are the exact ones. (All zero happens
-    // only for a value within 10^-26 of a round number, as for 10^20 itself.) The point the
-    // locale writes is skipped, whatever it is.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.26Le", m);
-    const char* const exponent_mark = std::strchr(buffer, 'e');
-    char digits[27];
-    std::size_t count = 0;
-    for (const char* c = buffer; c != exponent_mark && count < sizeof digits; ++c) {
-      if (IsDigit(*c)) digits[count++] = *c;
-    }
-    const auto p = static_cast<std::size_t>(precision);
-    const std::string_view guard(digits + p + 1, count - p - 1);
-    if (guard.find_first_not_of('0') != std::string_view::npos) {
-      Digits d = LeadingDigits(std::string_view(digits, p + 1), precision);
-      d.exponent = std::atoi(exponent_mark + 1);
-      return d;
-    }
-    char exact[5000];
-    const int length = std::snprintf(exact, sizeof exact, "%.0Lf", m);
-    return LeadingDigits(std::string_view(exact, static_cast<std::size_t>(length)), precision);
+// D1 for a magnitude of 2^64 and more, an integer too long for 64 bits. The C library writes
+// its digits: no rounding enters "%.0Lf" for a number without a fraction, and no locale
+// setting enters an integer.
+Digits LargeIntegerDigits(long double m, int precision) {
+  // First 27 significant digits, rounded only far beyond the P + 1 that count. A carry from
+  // that rounding into the first P + 1 digits would leave every digit after them zero; unless
+  // they are, the first P + 1 digits are the exact ones. (All zero happens only for a value
+  // within 10^-26 of a round number, as for 10^20 itself.) The point the locale writes is
+  // skipped, whatever it is.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.26Le", m);
+  const char* const exponent_mark = std::strchr(buffer, 'e');
+  char digits[27];
+  std::size_t count = 0;
+  for (const char* c = buffer; c != exponent_mark && count < sizeof digits; ++c) {
+    if (IsDigit(*c)) digits[count++] = *c;
   }
+  const auto p = static_cast<std::size_t>(precision);
+  const std::string_view guard(digits + p + 1, count - p - 1);
+  if (guard.find_first_not_of('0') != std::string_view::npos) {
+    Digits d = LeadingDigits(std::string_view(digits, p + 1), precision);
+    d.exponent = std::atoi(exponent_mark + 1);
+    return d;
+  }
+  // Otherwise every digit, exactly.
+  char exact[5000];
+  const int length = std::snprintf(exact, sizeof exact, "%.0Lf", m);
+  return LeadingDigits(std::string_view(exact, static_cast<std::size_t>(length)), precision);
+}
+
+// D1 to D6 for a finite magnitude above zero.
+Digits GenerateDigits(long double m, int precision) {
+  if (m >= 0x1p64L) return LargeIntegerDigits(m, precision);
   const auto integer = static_cast<std::uint64_t>(m);  // exact: truncates below 2^64
   char integer_text[24];
   int integer_count = 0;
@@ -217,13 +236,14 @@ Digits GenerateDigits(long double m, int precision) {
       reversed[integer_count++] = static_cast<char>('0' + rest % 10);
     }
     for (int i = 0; i < integer_count; ++i) integer_text[i] = reversed[integer_count - 1 - i];
+    // D1.
     if (integer_count > precision) {
       return LeadingDigits(std::string_view(integer_text, static_cast<std::size_t>(integer_count)),
                            precision);
     }
   }
 
-  // Step 2: the I exact integer digits, then k = P - I digits from the fraction f.
+  // D2.
   Digits d;
   for (std::size_t i = 0; i < static_cast<std::size_t>(integer_count); ++i) {
     d.slot[i + 1] = static_cast<char>(integer_text[i] - '0');
@@ -232,7 +252,7 @@ Digits GenerateDigits(long double m, int precision) {
   const int k = precision - integer_count;
   long double f;
   if (integer_count == 0) {
-    // Below 1 the fraction is scaled into [0.1, 1), so that its first digit is d1.
+    // Below 1 the fraction is scaled to between 0.1 and 1.
     f = m;
     const long double limit = 0.1L - kLift;
     while (f < limit) {
@@ -242,17 +262,17 @@ Digits GenerateDigits(long double m, int precision) {
   } else {
     f = m - static_cast<long double>(integer);  // exact
   }
-  // Step 3.
+  // D3.
   f = f + f * kLift;
-  // Step 4: half a unit of the last digit.
+  // D4: half a unit of the last digit.
   const long double half = 0.5L / kPowers[static_cast<std::size_t>(k)];
   if (f >= half) f = f + half;
-  // Step 5: the rounding reached the last integer digit; below 1 that is the guard.
+  // D5: the rounding reached the last integer digit; below 1 that is the guard.
   if (f >= 1) {
     AddOneAt(d, integer_count);
     f = f - std::trunc(f);
   }
-  // Step 6: the remaining digits one by one; a digit that comes out as 10 carries.
+  // D6.
   for (int j = 1; j <= k; ++j) {
     if (f > 1) f = f - std::trunc(f);
     f = f * 10;
@@ -300,13 +320,13 @@ void StripFractionZeros(TextBuffer& text, std::size_t start) {
 }  // namespace
 
 std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
-  // Rules 1 and 2.
+  // W1 and W2.
   if (std::isnan(value)) return "Nan";
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
   if (value == 0) return "0";
   precision = std::clamp(precision, 1, 17);
 
-  // Rule 3.
+  // W3.
   const Digits d = GenerateDigits(std::fabs(value), precision);
   const bool carried = d.Carried();
   // A carried result reads 1 followed by P zeros, one place higher.
@@ -315,27 +335,27 @@ std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
   const std::size_t count = static_cast<std::size_t>(precision) + (carried ? 1 : 0);
   const auto digit = [&](std::size_t i) { return static_cast<char>('0' + d.slot[first + i]); };
 
-  // Rule 7: the sign; a zero never gets here, so no text reads "-0".
+  // W7.
   TextBuffer text;
   if (std::signbit(value)) text.push_back('-');
-  // Rule 4: the limit is judged on the rounded value.
+  // W4.
   const bool fixed = e >= -5 && (carried ? e <= precision : e < precision);
   const std::size_t start = text.size();
   if (fixed && e >= 0) {
-    // Rule 5, E of 0 or more: the point after digit E + 1.
+    // W5, E of 0 or more.
     for (std::size_t i = 0; i < count; ++i) {
       if (i == static_cast<std::size_t>(e) + 1) text.push_back('.');
       text.push_back(digit(i));
     }
     StripFractionZeros(text, start);
   } else if (fixed) {
-    // Rule 5, negative E.
+    // W5, negative E.
     text.append("0.");
     text.append(static_cast<std::size_t>(-e - 1), '0');
     for (std::size_t i = 0; i < count; ++i) text.push_back(digit(i));
     StripFractionZeros(text, start);
   } else {
-    // Rule 6: P significant digits; the zero a carry appended is not one of them.
+    // W6: P significant digits; the zero a carry appended is not one of them.
     text.push_back(digit(0));
     text.push_back('.');
     for (std::size_t i = 1; i < static_cast<std::size_t>(precision); ++i) text.push_back(digit(i));
