@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -25,51 +26,101 @@ class Conversion : public ::testing::Test {
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
+// Expected bits from tests/calculator/read_oracle.py, which follows the reading steps in exact
+// rational arithmetic apart from our reader; where the reading is correctly rounded they are
+// also glibc's strtold's.
 struct ParseCase {
   std::string text;
-  long double value;
+  std::uint16_t sign_exp;
+  std::uint64_t significand;
   std::string p15;  // FloatToStr of the value read
 };
 
 TEST_F(Conversion, ReadsAcceptedTexts) {
   const ParseCase cases[] = {
-      {"12.5", 12.5L, "12.5"},
-      {"007", 7, "7"},
-      {"5.", 5, "5"},
-      {".5", 0.5L, "0.5"},
-      {"+3", 3, "3"},
-      {"\t5\n", 5, "5"},
-      {"1e3", 1000, "1000"},
-      {"1E-2", 0.01L, "0.01"},
-      {"2.5e+1", 25, "25"},
-      {"5.e3", 5000, "5000"},
-      {".5e1", 5, "5"},
-      {"-0", -0.0L, "0"},
-      {"1e5000", kInf, "+Inf"},
-      {"-1e5000", -kInf, "-Inf"},
-      {"1e-5000", 0, "0"},
-      {"-1e-5000", -0.0L, "0"},
-      {"0e99999", 0, "0"},
-      {"-0e99999", -0.0L, "0"},
-      {"0e9863", 0, "0"},
-      {"0e" + Repeat('9', 250), 0, "0"},
-      {"1e" + Repeat('9', 250), kInf, "+Inf"},
-      {"1e-" + Repeat('9', 250), 0, "0"},
-      {"1" + Repeat('0', 254), std::strtold(("1e254"), nullptr), "1E254"},
-      {Repeat(' ', 10) + "1" + Repeat('0', 250) + Repeat(' ', 10), 0, "1E250"},
-      {"12\0abc", 12, "12"},  // a NUL ends the text
-      {"0.1", 0.1L, "0.1"},
-      {"123456789012345678", 123456789012345678.0L, "1.23456789012346E17"},
-      {"18446744073709551615", 18446744073709551615.0L, "1.84467440737096E19"},
+      {"12.5", 0x4002, 0xC800'0000'0000'0000, "12.5"},
+      {"007", 0x4001, 0xE000'0000'0000'0000, "7"},
+      {"5.", 0x4001, 0xA000'0000'0000'0000, "5"},
+      {".5", 0x3FFE, 0x8000'0000'0000'0000, "0.5"},
+      {"+3", 0x4000, 0xC000'0000'0000'0000, "3"},
+      {"\t5\n", 0x4001, 0xA000'0000'0000'0000, "5"},
+      {"1e3", 0x4008, 0xFA00'0000'0000'0000, "1000"},
+      {"1E-2", 0x3FF8, 0xA3D7'0A3D'70A3'D70A, "0.01"},
+      {"2.5e+1", 0x4003, 0xC800'0000'0000'0000, "25"},
+      {"5.e3", 0x400B, 0x9C40'0000'0000'0000, "5000"},
+      {".5e1", 0x4001, 0xA000'0000'0000'0000, "5"},
+      {"-0", 0x8000, 0, "0"},
+      {"1e5000", 0x7FFF, 0x8000'0000'0000'0000, "+Inf"},
+      {"-1e5000", 0xFFFF, 0x8000'0000'0000'0000, "-Inf"},
+      {"1e-5000", 0x0000, 0, "0"},
+      {"-1e-5000", 0x8000, 0, "0"},
+      {"0e99999", 0x0000, 0, "0"},
+      {"-0e99999", 0x8000, 0, "0"},
+      {"0e9863", 0x0000, 0, "0"},
+      {"0e" + Repeat('9', 250), 0x0000, 0, "0"},
+      {"1e" + Repeat('9', 250), 0x7FFF, 0x8000'0000'0000'0000, "+Inf"},
+      {"1e-" + Repeat('9', 250), 0x0000, 0, "0"},
+      // Mantissas beyond 2^64 round at each digit: one unit above the nearest 10^254 here.
+      {"1" + Repeat('0', 254), 0x434A, 0xDA3C'0F56'8CC4'F3ED, "1E254"},
+      {Repeat(' ', 10) + "1" + Repeat('0', 250) + Repeat(' ', 10), 0x433D, 0xB2C7'1D5B'CA90'23FC,
+       "1E250"},
+      {std::string("12\0abc", 6), 0x4002, 0xC000'0000'0000'0000, "12"},  // a NUL ends the text
+      {"0.1", 0x3FFB, 0xCCCC'CCCC'CCCC'CCCD, "0.1"},
+      {"123456789012345678", 0x4037, 0xDB4D'A5D3'1879'A700, "1.23456789012346E17"},
+      {"18446744073709551615", 0x403E, 0xFFFF'FFFF'FFFF'FFFF, "1.84467440737096E19"},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
     const long double value = StrToFloat(c.text);
+    EXPECT_EQ(BitsOf(value), (Bits{c.sign_exp, c.significand})) << ToString(BitsOf(value));
     EXPECT_EQ(FloatToStr(value), c.p15);
-    // Where the mantissa is below 2^64 and the power exact, the reading is correctly rounded.
-    if (c.text.size() < 30 && c.text.find('e') == std::string::npos) {
-      EXPECT_EQ(BitsOf(value), BitsOf(c.value)) << ToString(BitsOf(value));
-    }
+  }
+}
+
+// The examples that calculator/conversions.h gives with its procedures, exactly as stated there.
+TEST_F(Conversion, WorkedExamplesOfTheHeader) {
+  const ParseCase read[] = {
+      {" -12.5e1\n", 0xC005, 0xFA00'0000'0000'0000, "-125"},
+      {"0.1", 0x3FFB, 0xCCCC'CCCC'CCCC'CCCD, "0.1"},
+      {"2.675", 0x4000, 0xAB33'3333'3333'3333, "2.675"},
+      {"3e4931", 0x7FFD, 0x811A'D198'D118'FA7C, "3E4931"},
+      {"1e-4940", 0x0000, 0x0000'0006'6327'8E62, "9.99999999996053E-4941"},
+      {"-0e99999", 0x8000, 0, "0"},
+      {std::string("12\0abc", 6), 0x4002, 0xC000'0000'0000'0000, "12"},
+  };
+  for (const ParseCase& c : read) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    const long double value = StrToFloat(c.text);
+    EXPECT_EQ(BitsOf(value), (Bits{c.sign_exp, c.significand})) << ToString(BitsOf(value));
+    EXPECT_EQ(FloatToStr(value), c.p15);
+  }
+  // "the nearest to one tenth", and "one unit of the last place above the nearest".
+  EXPECT_EQ(BitsOf(StrToFloat("0.1")), BitsOf(std::strtold("0.1", nullptr)));
+  EXPECT_EQ(BitsOf(StrToFloat("3e4931")),
+            BitsOf(std::nextafter(std::strtold("3e4931", nullptr), kInf)));
+  for (const char* refused : {"1,5", "1 000"}) {
+    long double value;
+    EXPECT_FALSE(TryStrToFloat(refused, value)) << refused;
+  }
+
+  struct WriteCase {
+    long double value;
+    int precision;
+    const char* text;
+  };
+  const WriteCase written[] = {
+      {1.125L, 3, "1.13"},
+      {999.5L, 3, "1000"},
+      {1000, 3, "1E3"},
+      {StrToFloat("0.0000099999"), 3, "0.00001"},
+      {-12.345L, 3, "-12.3"},
+      {StrToFloat("2.675"), 3, "2.68"},
+      {StrToFloat("1.005"), 3, "1"},
+      {123456789012345678.0L, 15, "1.23456789012346E17"},
+  };
+  for (const WriteCase& c : written) {
+    SCOPED_TRACE(ToString(BitsOf(c.value)));
+    EXPECT_EQ(FloatToStrF(c.value, ffGeneral, c.precision, 0), c.text);
   }
 }
 
@@ -119,16 +170,16 @@ TEST_F(Conversion, RefusesNonNumbersQuotingTheTextAsPassed) {
   };
   for (const std::string& text : refused) {
     SCOPED_TRACE("text \"" + text + "\"");
+    // Caught as the base of every error, as the error dialog's boundary catches it.
     try {
       StrToFloat(text);
       ADD_FAILURE() << "accepted";
-    } catch (const EConvertError& e) {
+    } catch (const Exception& e) {
+      EXPECT_NE(dynamic_cast<const EConvertError*>(&e), nullptr) << "not an EConvertError";
       EXPECT_EQ(e.Message(), "\"" + text + "\" is an invalid float");
     }
   }
 }
-
-TEST_F(Conversion, ConvertErrorIsAnException) { EXPECT_THROW(StrToFloat("x"), Exception); }
 
 struct FormatCase {
   long double value;
