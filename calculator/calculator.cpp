@@ -90,13 +90,13 @@ void TTarvelCalc::PFLVCALC() {
 
 void TTarvelCalc::PNULLCALC() {
   TnullRec& r = NULLREC;
-  // Step 1: canister mode hides what a ready mix does not need and mixes nothing itself.
+  // N1.
   const bool canister = fields_.Checked(cbNullCan);
   fields_.SetVisible(eNullBaseVG, !canister);
   fields_.SetVisible(eNullBasePGQual, !canister);
   fields_.SetVisible(eNullBaseVGQual, !canister);
   if (canister) fields_.SetText(eNullBaseMix, "0");
-  // Steps 2 to 7; the hidden boxes go on being written and read.
+  // N2 to N7; the hidden boxes go on being written and read.
   ReadPercent(eNullBasePG, r.BASEPG);
   r.BASEVG = 100 - r.BASEPG;
   fields_.SetText(eNullBaseVG, conversions_.FloatToStr(r.BASEVG));
@@ -104,19 +104,19 @@ void TTarvelCalc::PNULLCALC() {
   ReadPercent(eNullBaseVGQual, r.BASEVGQUAL);
   ReadPercent(eNullBaseFlow, r.BASEFLOW);
   r.PARTFLOW = r.BASEFLOW / 100;
-  // Step 8: in an own mix the impurities of PG and VG count as thinner.
+  // N8.
   if (!canister) {
     r.PARTFLOW = ((100 - r.BASEPGQUAL) * r.BASEPG) / 10000 + r.PARTFLOW;
     r.PARTFLOW = ((100 - r.BASEVGQUAL) * r.BASEVG) / 10000 + r.PARTFLOW;
   }
-  // Step 9.
+  // N9.
   fields_.SetText(eNullFlow, conversions_.FloatToStr(100 * r.PARTFLOW));
-  // Steps 10 and 11: from a canister the thinner comes out of the VG share alone.
+  // N10 and N11.
   r.PARTPG = canister ? r.BASEPG : (1 - r.PARTFLOW) * r.BASEPG;
   fields_.SetText(eNullPG, ThreeDigitText(r.PARTPG, 6));
   r.PARTVG = canister ? (100 - r.BASEPG) - r.BASEFLOW : (1 - r.PARTFLOW) * r.BASEVG;
   fields_.SetText(eNullVG, ThreeDigitText(r.PARTVG, 6));
-  // Steps 12 to 15: the millilitres to pour; the purities play no part.
+  // N12 to N15.
   r.BASEMIX = Read(eNullBaseMix);
   long double TMPFLOAT1 = (((r.BASEPG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
   fields_.SetText(eNullMixPG, ThreeDigitText(TMPFLOAT1, 8));

@@ -203,4 +203,72 @@ TEST_F(Calculation, PartsAddUpToTheWhole) {
   }
 }
 
+// The examples that calculator.h gives with the null-base steps, exactly as stated there.
+TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
+  struct Example {
+    const char* name;
+    bool canister;
+    std::vector<std::pair<Field, const char*>> inputs;
+    long double partflow;
+    std::vector<std::pair<Field, const char*>> shown;
+  };
+  const Example examples[] = {
+      {"own mix",
+       false,
+       {{eNullBasePG, "30"},
+        {eNullBasePGQual, "99"},
+        {eNullBaseVGQual, "98"},
+        {eNullBaseFlow, "5"},
+        {eNullBaseMix, "200"}},
+       0.067L,
+       {{eNullBaseVG, "70"},
+        {eNullFlow, "6.7"},
+        {eNullPG, "28"},
+        {eNullVG, "65.3"},
+        {eNullMixPG, "57"},
+        {eNullMixVG, "133"},
+        {eNullMixFlow, "10"}}},
+      {"the same in canister mode",
+       true,
+       {{eNullBasePG, "30"},
+        {eNullBasePGQual, "99"},
+        {eNullBaseVGQual, "98"},
+        {eNullBaseFlow, "5"},
+        {eNullBaseMix, "200"}},
+       0.05L,
+       {{eNullBaseMix, "0"},
+        {eNullFlow, "5"},
+        {eNullPG, "30"},
+        {eNullVG, "65"},
+        {eNullMixPG, "0"},
+        {eNullMixVG, "0"},
+        {eNullMixFlow, "0"}}},
+      {"impure PG",
+       false,
+       {{eNullBasePG, "30"},
+        {eNullBasePGQual, "0"},
+        {eNullBaseVGQual, "100"},
+        {eNullBaseFlow, "0"}},
+       0.3L,
+       {{eNullFlow, "30"}, {eNullPG, "21"}, {eNullVG, "49"}}},
+      {"canister with PG and thinner above 100",
+       true,
+       {{eNullBasePG, "100"}, {eNullBaseFlow, "10"}},
+       0.1L,
+       {{eNullPG, "100"}, {eNullVG, "-10"}, {eNullFlow, "10"}}},
+  };
+  for (const Example& example : examples) {
+    SCOPED_TRACE(example.name);
+    MemoryStore store;
+    if (example.canister) store.Toggle();
+    for (const auto& [f, text] : example.inputs) store.SetText(f, text);
+    TTarvelCalc(store).PNULLCALC();
+    for (const Field f : {eNullBaseVG, eNullBasePGQual, eNullBaseVGQual}) {
+      EXPECT_EQ(store.Visible(f), !example.canister) << Info(f).name;
+    }
+    EXPECT_LT(std::fabs(NULLREC.PARTFLOW - example.partflow), 1e-18L);
+    for (const auto& [f, text] : example.shown) EXPECT_EQ(store.Text(f), text) << Info(f).name;
+  }
+}
+
 }  // namespace
