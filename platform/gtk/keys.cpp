@@ -43,7 +43,7 @@ namespace {
 std::bitset<256> held;
 std::bitset<256> repeated;
 
-gint NoteKey(GtkWidget*, GdkEventKey* event, gpointer) {
+gint NoteKey(GtkWidget*, GdkEventKey* event, gpointer) noexcept {
   const std::size_t code = event->hardware_keycode % held.size();
   if (event->type == GDK_KEY_PRESS) {
     repeated[code] = held[code];
