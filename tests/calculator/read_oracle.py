@@ -104,7 +104,7 @@ def parse(text):
     if "," in text:  # R2
         return None
     text = text.strip("".join(map(chr, range(33))))  # R3
-    if len(text.encode()) > 255:  # R4
+    if len(text) > 255:  # R4; one character a byte, as the arguments are decoded
         return None
     match = re.fullmatch(r"([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]+))?", text)
     if not match or not (match.group(2) or match.group(3)):  # R5
@@ -137,12 +137,12 @@ def strtold_bits(text):
     """glibc's reading (sscanf's %Lf is strtold) of the text, as the C locale has it."""
     libc = ctypes.CDLL(None)
     raw = ctypes.create_string_buffer(16)
-    libc.sscanf(text.encode(), b"%Lf", raw)
+    libc.sscanf(text.encode("latin-1"), b"%Lf", raw)
     return int.from_bytes(raw.raw[8:10], "little"), int.from_bytes(raw.raw[:8], "little")
 
 
 for argument in sys.argv[1:]:
-    text = argument.encode().decode("unicode_escape")
+    text = argument.encode("latin-1").decode("unicode_escape")  # each byte one character
     v = read(text)
     if v is None:
         print(f"{argument!r}: refused")
