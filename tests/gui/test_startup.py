@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The window as it first appears, its frame under a window manager, and closing it."""
 
+import os
+import subprocess
 import time
 
 import tarvel_gui as gui
@@ -117,6 +119,17 @@ class StartupTest(gui.GuiTestCase):
                 self.assertEqual(app.wait_exit(), 0, f"exit status after closing with {how}")
                 self.assertEqual(app.exception_lines(), [], "no error on the way out")
                 self.headless = gui.Headless()
+
+    def test_a_resource_missing_from_the_build_is_said_on_standard_error(self):
+        # The same program linked with no resources: Initialize finds no icon "MAINICON".
+        program = os.environ.get("TARVEL_WITHOUT_RESOURCES", os.path.join(
+            os.path.dirname(gui.TARVEL), "tests", "gui", "tarvel-without-resources"))
+        result = subprocess.run([program], capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=gui.TIMEOUT, check=False)
+        self.assertEqual(result.returncode, 1, f"exit status; standard error: {result.stderr!r}")
+        self.assertIn("tarvel-without-resources: Resource MAINICON not found",
+                      result.stderr.splitlines())
+        self.assertEqual(result.stdout, "", "nothing on standard output")
 
 
 if __name__ == "__main__":
