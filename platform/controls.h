@@ -38,6 +38,10 @@ class EInvalidCast : public Exception {
   using Exception::Exception;
 };
 
+// Whether assistive technology can read the controls: an accessibility implementation is
+// loaded. Without one, accessible names and announcements cost nothing.
+bool AccessibilityActive();
+
 class TWinControl;
 class WidgetPeer;  // the toolkit's side of a control; private to the platform
 
@@ -68,7 +72,8 @@ class TControl : public TObject {
   // Right to left, a control that sizes its own width keeps its right edge where designed.
   void SetBiDiMode(TBiDiMode mode);
 
-  // What assistive technology reads for the control, and the label that names it.
+  // What assistive technology reads for the control, and the label that is the label for it.
+  // The control keeps its own name: a screen reader speaks that, not the label's text.
   void SetAccessibleName(std::string_view name);
   void SetAccessibleLabel(TControl& label);
 

@@ -16,6 +16,8 @@
 enum class TFormBorderStyle { bsSizeable, bsDialog };
 using enum TFormBorderStyle;
 
+struct FormAnnouncer;
+
 // A top-level window. It owns the controls created on it; the first form the application
 // creates is its main form, and closing that ends the program.
 class TForm : public TWinControl {
@@ -42,6 +44,12 @@ class TForm : public TWinControl {
   // gets the focus.
   void Show();
 
+  // Has a screen reader tell the user `text` once, where the focus is, without moving it or
+  // changing anything the form shows. Said after the event being handled: with the control
+  // that the event gives the focus to, or on its own where the focus stays. Texts announced
+  // during one event are said together.
+  void Announce(std::string_view text);
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
 
@@ -51,8 +59,10 @@ class TForm : public TWinControl {
 
  private:
   friend class TApplication;
+  friend struct FormAnnouncer;
   std::vector<std::unique_ptr<TControl>> components_;
   bool layout_loaded_ = false;
+  std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation
 };
 
 // A resource linked into the program, found by name. An image is stored as its pixels: `height`

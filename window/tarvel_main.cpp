@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarvel_main.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -587,6 +588,10 @@ void TTarvel_Form::LoadLayout() {
     TTarvelCalc* calc = this;
     return [calc, handler](TObject* Sender) { (calc->*handler)(Sender); };
   };
+  // Editing done and the check box's click recalculate: a screen reader hears what changed.
+  const auto recalculate = [this](NotifyHandler handler) -> TNotifyEvent {
+    return [this, handler](TObject* Sender) { Recalculate(handler, Sender); };
+  };
 
   SetName(kForm.name);
   SetCaption(kForm.caption);
@@ -613,7 +618,7 @@ void TTarvel_Form::LoadLayout() {
           if constexpr (std::is_same_v<C, TEdit>) {
             created.SetText(text);
             created.SetReadOnly(info && info->kind == FieldKind::Result);
-            if (info && info->handler) created.OnEditingDone = bind(info->handler);
+            if (info && info->handler) created.OnEditingDone = recalculate(info->handler);
             if (input) {
               created.OnKeyPress = [this](TObject* Sender, char& Key) {
                 editKeyCheckNum(Sender, Key);
@@ -621,7 +626,7 @@ void TTarvel_Form::LoadLayout() {
             }
           }
           if constexpr (std::is_same_v<C, TCheckBox>) {
-            if (info && info->handler) created.OnClick = bind(info->handler);
+            if (info && info->handler) created.OnClick = recalculate(info->handler);
           }
           return created;
         },
@@ -643,20 +648,32 @@ void TTarvel_Form::LoadLayout() {
   }
 
   // Accessible names, "<group>: <row label>, <column>", once every label has its caption.
-  // A box without a row label is named by its hint, the check box by its caption.
+  // A box without a row label is named by its hint, the check box by its caption; a label of
+  // the field set by its hint, followed by the number it shows.
   for (const Row& row : kLayout) {
     if (!row.field && !std::holds_alternative<TEdit * F::*>(row.control)) continue;
     TControl& control =
         *std::visit([this](auto ref) -> TControl* { return this->*ref; }, row.control);
-    std::string name = (this->*row.parent)->Caption() + ": ";
+    Spoken spoken{.group = (this->*row.parent)->Caption(), .item = {}};
+    std::string name = spoken.group + ": ";
     if (row.rowLabel) {
       TLabel& label = *(this->*row.rowLabel);
-      name += label.Caption();
+      spoken.item = label.Caption();
+      name += spoken.item;
       control.SetAccessibleLabel(label);
     } else {
-      name += row.hint.empty() ? row.text : row.hint;
+      spoken.item = row.hint.empty() ? row.text : row.hint;
+      name += spoken.item;
     }
-    if (row.column) name += ", " + (this->*row.column)->Caption();
+    if (row.column) {
+      const std::string column = (this->*row.column)->Caption();
+      name += ", " + column;
+      spoken.item += " " + column;
+    }
+    if (row.field) {
+      spoken_[static_cast<std::size_t>(*row.field)] = spoken;
+      if (Info(*row.field).kind == FieldKind::Label) name += " " + Text(*row.field);
+    }
     control.SetAccessibleName(name);
   }
   LayoutLoaded();
@@ -668,11 +685,53 @@ std::string TTarvel_Form::Text(Field f) const {
 }
 
 void TTarvel_Form::SetText(Field f, std::string_view text) {
+  if (recalculating_ && std::ranges::find(changed_, f) == changed_.end() && Text(f) != text) {
+    changed_.push_back(f);
+  }
   if (Info(f).kind == FieldKind::Label) {
-    static_cast<TLabel&>(FieldControl(f)).SetCaption(text);
+    auto& label = static_cast<TLabel&>(FieldControl(f));
+    label.SetCaption(text);
+    // A label of the field set is there for its number: its accessible name carries it.
+    const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
+    label.SetAccessibleName(spoken.group + ": " + spoken.item + " " + std::string(text));
   } else {
     static_cast<TEdit&>(FieldControl(f)).SetText(text);
   }
+}
+
+void TTarvel_Form::Recalculate(NotifyHandler handler, TObject* Sender) {
+  if (!AccessibilityActive()) {
+    (this->*handler)(Sender);
+    return;
+  }
+  changed_.clear();
+  recalculating_ = true;
+  struct Ended {
+    bool& recalculating;
+    ~Ended() { recalculating = false; }
+  } ended{recalculating_};
+  (this->*handler)(Sender);
+  recalculating_ = false;
+  // After a conversion error the error dialog tells what happened; nothing is announced.
+  Announce(ChangedResults());
+}
+
+std::string TTarvel_Form::ChangedResults() const {
+  // "Mix: Nikotin in ml 3, Aroma in ml 7", group by group in the order they were written.
+  std::string said;
+  const std::string* group = nullptr;
+  for (const Field f : changed_) {
+    const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
+    if (group != nullptr && *group == spoken.group) {
+      said += ", ";
+    } else {
+      if (group != nullptr) said += ". ";
+      group = &spoken.group;
+      said += spoken.group + ": ";
+    }
+    said += spoken.item + " " + Text(f);
+  }
+  return said;
 }
 
 void TTarvel_Form::SetVisible(Field f, bool visible) { FieldControl(f).SetVisible(visible); }

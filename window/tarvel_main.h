@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator.h"
 #include "comctrls.h"
@@ -106,10 +107,23 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   TLabel* lmixAll = nullptr;
 
  private:
+  // A control of the field set as a screen reader names it: its group's caption and, within
+  // the group, its row label and column heading (or its hint).
+  struct Spoken {
+    std::string group, item;
+  };
+
   void LoadLayout();
   TControl& FieldControl(Field f) const { return *fields_[static_cast<std::size_t>(f)]; }
+  // Runs a handler of the calculator; with a screen reader, then announces what it changed.
+  void Recalculate(void (TTarvelCalc::*handler)(TObject*), TObject* Sender);
+  // The texts the running recalculation changed, in the window's words.
+  std::string ChangedResults() const;
 
   std::array<TControl*, kFieldCount> fields_{};
+  std::array<Spoken, kFieldCount> spoken_{};
+  std::vector<Field> changed_;  // by the running recalculation, in the order they were written
+  bool recalculating_ = false;
 };
 
 extern TTarvel_Form* Tarvel_Form;

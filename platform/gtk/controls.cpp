@@ -10,14 +10,14 @@ namespace {
 
 constexpr const char* kControlKey = "tarvel-control";
 
-// Whether an accessibility implementation is loaded (GTK's gail module); without one the
-// accessible objects are placeholders that nothing reads, and making them costs start-up time.
-bool AccessibilityLoaded() {
-  return !ATK_IS_NO_OP_OBJECT_FACTORY(
-      atk_registry_get_factory(atk_get_default_registry(), GTK_TYPE_ENTRY));
-}
-
 }  // namespace
+
+bool AccessibilityActive() {
+  // Modules load with the toolkit, so the answer never changes after the first question.
+  static const bool loaded = !ATK_IS_NO_OP_OBJECT_FACTORY(
+      atk_registry_get_factory(atk_get_default_registry(), GTK_TYPE_ENTRY));
+  return loaded;
+}
 
 WidgetPeer::WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container)
     : outer_(outer), main_(main), container_(container) {}
@@ -166,16 +166,16 @@ void TControl::SetColor(TColor color) {
 }
 
 void TControl::SetAccessibleName(std::string_view name) {
-  if (!AccessibilityLoaded()) return;
+  if (!AccessibilityActive()) return;
   atk_object_set_name(gtk_widget_get_accessible(peer_->main()), std::string(name).c_str());
 }
 
 void TControl::SetAccessibleLabel(TControl& label) {
-  if (!AccessibilityLoaded()) return;
-  AtkObject* self = gtk_widget_get_accessible(peer_->main());
-  AtkObject* other = gtk_widget_get_accessible(label.Peer().main());
-  atk_object_add_relationship(self, ATK_RELATION_LABELLED_BY, other);
-  atk_object_add_relationship(other, ATK_RELATION_LABEL_FOR, self);
+  if (!AccessibilityActive()) return;
+  // Only the label points at the control. A control labelled by a label is spoken by the
+  // label's text instead of its own name, and a row label names several boxes.
+  atk_object_add_relationship(gtk_widget_get_accessible(label.Peer().main()),
+                              ATK_RELATION_LABEL_FOR, gtk_widget_get_accessible(peer_->main()));
 }
 
 void TWinControl::BuildFocusChains() {

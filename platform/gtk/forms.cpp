@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +37,94 @@ void ShowIcon(GtkWidget* window, gpointer) noexcept {
                       static_cast<gint>(application_icon.size()));
 }
 
+}  // namespace
+
+// How a screen reader hears an announcement. ATK 2.46 has no announcement signal of its own;
+// Orca speaks an object's description as part of the object when it gets the focus, and the
+// new description of the focused object when that changes. So an announcement made while the
+// focus moves is added to the description of the control that takes the focus, and one made
+// where the focus stays becomes the focused control's description once the event is done. A
+// control gets its own description (its tooltip) back once the focus has left it, when a
+// screen reader no longer speaks a change of it.
+struct FormAnnouncer {
+  explicit FormAnnouncer(TForm& owner) : form(owner) {}
+  FormAnnouncer(const FormAnnouncer&) = delete;
+  FormAnnouncer& operator=(const FormAnnouncer&) = delete;
+  ~FormAnnouncer() {
+    if (idle != 0) g_source_remove(idle);
+  }
+
+  static FormAnnouncer* Of(WidgetPeer& peer) {
+    return static_cast<TForm&>(peer.owner()).announcer_.get();
+  }
+
+  // Called only while an accessibility implementation is loaded.
+  void Add(std::string_view text) {
+    if (!pending.empty()) pending += ". ";
+    pending += text;
+    if (idle == 0) idle = g_idle_add(&SayWhereTheFocusIs, this);
+  }
+
+  // The focus is moving to `target`: what was announced meanwhile goes with it.
+  void GoWithFocus(GtkWidget* target) {
+    if (pending.empty()) return;
+    g_source_remove(idle);
+    idle = 0;
+    gchar* own = gtk_widget_get_tooltip_text(target);
+    Hold(target, own != nullptr ? std::string(own) + ". " + pending : pending);
+    g_free(own);
+    pending.clear();
+  }
+
+  static gboolean SayWhereTheFocusIs(gpointer data) noexcept {
+    auto& self = *static_cast<FormAnnouncer*>(data);
+    self.idle = 0;
+    if (self.pending.empty()) return FALSE;
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self.form.Peer().outer()))) {
+      self.Hold(focus, self.pending);
+    }
+    self.pending.clear();
+    return FALSE;
+  }
+
+  // Orca speaks the new description at once when `widget` has the focus, else with the
+  // control when it gets the focus.
+  void Hold(GtkWidget* widget, const std::string& text) {
+    SetDescription(widget, text.c_str());
+    if (std::ranges::find(holders, widget) == holders.end()) holders.push_back(widget);
+  }
+
+  // The window loses the keyboard, to a dialog say, while the focus still is in it: when the
+  // focus comes back, an announcement is not heard again. An empty description is not spoken.
+  void Silence() {
+    for (GtkWidget* widget : holders) SetDescription(widget, "");
+  }
+
+  // The focus has moved to `focus`: the controls it left get their own descriptions back.
+  void Release(GtkWidget* focus) {
+    std::erase_if(holders, [focus](GtkWidget* widget) {
+      if (widget == focus) return false;
+      SetDescription(widget, nullptr);
+      return true;
+    });
+  }
+
+  static void SetDescription(GtkWidget* widget, const char* text) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    // Straight to the object: atk_object_set_description takes no null, which brings the
+    // control's own description back, and reports no change of a first description.
+    ATK_OBJECT_GET_CLASS(accessible)->set_description(accessible, text);
+    g_object_notify(G_OBJECT(accessible), "accessible-description");
+  }
+
+  TForm& form;
+  std::vector<GtkWidget*> holders;  // widgets whose description carries an announcement
+  std::string pending;              // announced during the event being handled
+  guint idle = 0;
+};
+
+namespace {
+
 // The focus is about to move inside the window. Leaving an edit box by Tab or by a click ends
 // its editing before the new control reacts. Deactivating the whole window emits nothing here,
 // so another window taking the focus ends no editing.
@@ -46,6 +135,18 @@ void FormSetFocus(WidgetPeer& peer, GtkWidget* focus) {
   const GdkEventType cause = CurrentEventType();
   if (cause != GDK_KEY_PRESS && cause != GDK_BUTTON_PRESS) return;
   if (auto* edit = dynamic_cast<TEdit*>(ControlOf(old))) edit->EditingDone();
+}
+
+// The focus is about to move to `focus`: what was announced meanwhile, by the editing done
+// this ended too, goes with it.
+void FormAnnounceWithFocus(WidgetPeer& peer, GtkWidget* focus) {
+  FormAnnouncer* announcer = FormAnnouncer::Of(peer);
+  if (announcer != nullptr && focus != nullptr) announcer->GoWithFocus(focus);
+}
+
+// The focus has moved inside the window.
+void FormFocusMoved(WidgetPeer& peer, GtkWidget* focus) {
+  if (FormAnnouncer* announcer = FormAnnouncer::Of(peer)) announcer->Release(focus);
 }
 
 // The label of the form whose area holds the point, or null. Labels have no window of their
@@ -96,8 +197,9 @@ gboolean FormDelete(WidgetPeer& peer, GdkEvent*) {
   return TRUE;
 }
 
-gboolean FormFocusOut(WidgetPeer&, GdkEventFocus*) {
+gboolean FormFocusOut(WidgetPeer& peer, GdkEventFocus*) {
   ForgetHeldKeys();
+  if (FormAnnouncer* announcer = FormAnnouncer::Of(peer)) announcer->Silence();
   return FALSE;
 }
 
@@ -122,6 +224,8 @@ std::unique_ptr<WidgetPeer> MakeFormPeer() {
   UseApplicationIcon(window);
   auto peer = std::make_unique<WidgetPeer>(window, window, client);
   Signal<FormSetFocus>::Connect(window, "set-focus", *peer);
+  Signal<FormAnnounceWithFocus>::Connect(window, "set-focus", *peer);
+  Signal<FormFocusMoved>::Connect(window, "set-focus", *peer, true);
   Signal<FormShown>::Connect(window, "show", *peer);
   Signal<FormButtonPress>::Connect(window, "button-press-event", *peer);
   Signal<FormDelete>::Connect(window, "delete-event", *peer);
@@ -162,7 +266,9 @@ void UseApplicationIcon(GtkWidget* window) {
   g_signal_connect_after(window, "realize", G_CALLBACK(&ShowIcon), nullptr);
 }
 
-TForm::TForm() : TWinControl(MakeFormPeer()) {}
+TForm::TForm() : TWinControl(MakeFormPeer()) {
+  if (AccessibilityActive()) announcer_ = std::make_unique<FormAnnouncer>(*this);
+}
 
 TForm::~TForm() {
   const CodeChange change;
@@ -179,6 +285,10 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
   gtk_window_set_resizable(GTK_WINDOW(Peer().outer()), style == bsDialog ? FALSE : TRUE);
+}
+
+void TForm::Announce(std::string_view text) {
+  if (announcer_ && !text.empty()) announcer_->Add(text);
 }
 
 void TForm::Show() {

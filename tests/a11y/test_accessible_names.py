@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds in Tarvel's window: every box by a name of its own made from the
-German texts a sighted person reads around it, the row label tied to its boxes, and the text
-of both dialogs. Runs under the GUI tests' desktop (Xvfb, openbox, the accessibility bus)."""
+German texts a sighted person reads around it, the row label as the label for its boxes, and
+the text of both dialogs. Runs under the GUI tests' desktop (Xvfb, openbox, the accessibility
+bus)."""
 
 import os
 import sys
@@ -14,7 +15,8 @@ import tarvel_gui as gui  # noqa: E402 - found through the path above
 TEXT, CHECK_BOX, LABEL = "text", "check box", "label"
 
 # Every control a screen reader user works with: its role, its accessible name ("<group>:
-# <row label>, <column heading>"), and the label it is labelled by (None: named otherwise).
+# <row label>, <column heading>"; lFlvMax's followed by its number at start-up), and the row
+# label that is the label for it (None: named otherwise).
 CONTROLS = {
     "eNikBaseConz": (TEXT, "Nikotin: Konzentration mg/ml, Basis", "Konzentration mg/ml"),
     "eNikBasePG": (TEXT, "Nikotin: PG Anteil in %, Basis", "PG Anteil in %"),
@@ -23,7 +25,7 @@ CONTROLS = {
     "eNikBasePGDest": (TEXT, "Nikotin: PG Anteil in %, Ziel", "PG Anteil in %"),
     "eNikBaseVGDest": (TEXT, "Nikotin: VG Anteil in %, Ziel", "VG Anteil in %"),
     "eNikVol": (TEXT, "Nikotin: Nikotin Basis Volumen in %, Ziel", "Nikotin Basis Volumen in %"),
-    "lFlvMax": (LABEL, "Aroma: Max. Aroma", None),
+    "lFlvMax": (LABEL, "Aroma: Max. Aroma 100", None),
     "eFlvConz": (TEXT, "Aroma: Konzentration %, Ziel", "Konzentration %"),
     "eFlvPG": (TEXT, "Aroma: PG Anteil in %, Basis", "PG Anteil in %"),
     "eFlvVG": (TEXT, "Aroma: VG Anteil in %, Basis", "VG Anteil in %"),
@@ -115,16 +117,18 @@ class AccessibleNamesTest(gui.GuiTestCase):
                 box = self.named(name)
                 group = self.group_of(box)
                 self.assertEqual(name.split(": ", 1)[0], group)
-                labels = self.targets(box, self.atspi.RELATION_LABELLED_BY)
+                # No labelled-by: a screen reader would speak the row label's text, which
+                # several boxes share, instead of the box's own name.
+                self.assertEqual(self.targets(box, self.atspi.RELATION_LABELLED_BY), [])
+                labels = [acc for acc, role, _ in self.everything if role == LABEL
+                          and box in self.targets(acc, self.atspi.RELATION_LABEL_FOR)]
                 if row_label is None:
                     self.assertEqual(labels, [])
                     continue
 
-                # Labelled by its row label, which lies to its left on the same row and names
-                # it back.
+                # Its row label, which lies to its left on the same row, is the label for it.
                 self.assertEqual([self.text_of(label) for label in labels], [row_label])
                 label = labels[0]
-                self.assertIn(box, self.targets(label, self.atspi.RELATION_LABEL_FOR))
                 self.assertEqual(self.group_of(label), group)
                 x, y, width, height = self.extents(box)
                 lx, ly, _, lheight = self.extents(label)
@@ -153,10 +157,14 @@ class AccessibleNamesTest(gui.GuiTestCase):
         self.desktop.key("Return")
 
     def test_names_stay_when_the_texts_change(self):
+        flavour_max = self.named("Aroma: Max. Aroma 100")
         self.type_into("Nikotin: Konzentration mg/ml, Ziel", "6")
         share = self.named("Nikotin: Nikotin Basis Volumen in %, Ziel")
         gui.wait_until(lambda: self.text_of(share) == "30", what="the nicotine base's share")
-        self.assertEqual(self.text_of(self.named("Aroma: Max. Aroma")), "70")
+        # Only lFlvMax's name changes, with the number it shows.
+        self.assertEqual(self.text_of(flavour_max), "70")
+        self.assertEqual(flavour_max.name, "Aroma: Max. Aroma 70")
+        self.assertEqual(share.name, "Nikotin: Nikotin Basis Volumen in %, Ziel")
 
     def assert_dialog_readable(self, text, buttons):
         dialog = self.app.wait_dialog()

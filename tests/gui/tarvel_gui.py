@@ -41,7 +41,7 @@ SETTLE = 0.4  # seconds to let queued input reach the program before checking no
 
 # The accessible name of each control, by component name: "<group caption>: <row label>" and
 # ", <column heading>" where the box stands under one; a box without a row label is named by
-# its hint.
+# its hint. The label lFlvMax's name is followed by the number it shows.
 ACCESSIBLE_NAMES = {
     "eNikBaseConz": "Nikotin: Konzentration mg/ml, Basis",
     "eNikBaseConzDest": "Nikotin: Konzentration mg/ml, Ziel",
@@ -555,9 +555,16 @@ class App:
         if name not in self._controls:
             # One walk of the window finds them all.
             by_accessible_name = {value: key for key, value in ACCESSIBLE_NAMES.items()}
-            for found in self.atspi.findAllDescendants(
-                    self._accessible, lambda acc: acc.name in by_accessible_name):
-                self._controls.setdefault(by_accessible_name[found.name], found)
+
+            def component(acc):
+                if acc.name in by_accessible_name:
+                    return by_accessible_name[acc.name]
+                if acc.getRole() == self.atspi.ROLE_LABEL:
+                    return by_accessible_name.get(acc.name.rpartition(" ")[0])
+                return None
+
+            for found in self.atspi.findAllDescendants(self._accessible, component):
+                self._controls.setdefault(component(found), found)
         if name not in self._controls:
             raise GuiError(f"no control named {ACCESSIBLE_NAMES.get(name, name)!r} ({name}) "
                            "in the window")
