@@ -15,6 +15,9 @@ packages=(
   # the desktops the window is tested on: a settings daemon, GNOME's, the accessibility and
   # MATE's GTK 2 themes with their engines
   xsettingsd gnome-themes-extra gnome-accessibility-themes gtk2-engines mate-themes
+  # the screen reader test: Orca speaking through speech-dispatcher, accessibility switched on
+  # through gsettings
+  orca speech-dispatcher speech-dispatcher-audio-plugins libao4 dconf-gsettings-backend dconf-service libglib2.0-bin
   # desktop integration: icon rendering, validators, the Debian package and its checks
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
   # start-up benchmark (bench/startup): an X client on Xlib, Damage and XTEST; callgrind

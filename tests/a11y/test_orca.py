@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What a blind user hears of Tarvel from the screen reader Orca, driven from the keyboard.
+
+One session: Orca and speech-dispatcher run on the GUI tests' desktop with accessibility
+switched on, and every utterance that Orca sends to speech is read back from its debug output
+("SPEECH OUTPUT: '...'"). speech-dispatcher speaks through a module of its own that writes the
+texts to a file, since the desktop has no sound device. Orca speaks its own words (roles,
+"selected") in the test's English locale.
+"""
+
+import os
+import pty
+import re
+import subprocess
+import sys
+import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+
+import tarvel_gui as gui  # noqa: E402 - found through the path above
+
+READ_ONLY = {"eNikBaseVG", "eNikBasePGDest", "eNikBaseVGDest", "eNikVol", "eFlvVG",
+             "eFlvPGDest", "eFlvVGDest", "eNullBaseVG", "eNullPG", "eNullVG", "eNullFlow",
+             "eNullMixPG", "eNullMixVG", "eNullMixFlow", "eMixNik", "eMixFlv", "eMixNull",
+             "eMixPG", "eMixVG", "eMixFlow"}
+
+
+def on_focus(component):
+    """What Orca says first when a control gets the focus: its accessible name, then its role."""
+    name = gui.ACCESSIBLE_NAMES[component]
+    if component == "cbNullCan":
+        return f"{name} check box not checked."
+    return f"{name} {'read only text' if component in READ_ONLY else 'text'}."
+
+
+# What a recalculation announces: the results it changed, in the window's words. After Enter
+# the focus stays; after Tab it is said with the read-only box that takes the focus.
+AFTER_ENTER_6 = ("Nikotin: PG Anteil in % Ziel 30, Nikotin Basis Volumen in % Ziel 30. "
+                 "Aroma: Max. Aroma 70. Mix: Nikotin in ml 30, Nuller in ml 70")
+AFTER_TAB_12 = ("Nikotin: PG Anteil in % Ziel 60, Nikotin Basis Volumen in % Ziel 60. "
+                "Aroma: Max. Aroma 40. Mix: Nikotin in ml 60, Nuller in ml 40")
+
+
+class Orca:
+    """speech-dispatcher and Orca on a Desktop, with what Orca speaks collected as it comes."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.utterances = []
+        self.spoken_file = os.path.join(desktop.home, "spoken.txt")
+
+    def start(self):
+        home = self.desktop.home
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface",
+                        "toolkit-accessibility", "true"], check=True)
+
+        # A private speech-dispatcher whose only output module appends each text to a file.
+        config = os.path.join(home, "speech-dispatcher")
+        os.makedirs(os.path.join(config, "modules"))
+        with open(os.path.join(config, "speechd.conf"), "w", encoding="utf-8") as conf:
+            conf.write('AddModule "file" "sd_generic" "file.conf"\nDefaultModule "file"\n'
+                       'AudioOutputMethod "libao"\nLogLevel 1\n'
+                       f'LogDir "{home}"\n')
+        with open(os.path.join(config, "modules", "file.conf"), "w", encoding="utf-8") as conf:
+            conf.write(f'GenericExecuteSynth "printf \'%s\\\\n\' \\\'$DATA\\\' >> '
+                       f'{self.spoken_file}"\nAddVoice "en" "MALE1" "default"\n'
+                       'GenericLanguage "en" "en" "utf-8"\n')
+        socket = os.path.join(home, "speechd.sock")
+        self.desktop._spawn(["speech-dispatcher", "--run-single", "--timeout", "0",  # noqa: SLF001
+                             "--config-dir", config, "--socket-path", socket])
+        os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+        gui.wait_until(lambda: os.path.exists(socket), what="speech-dispatcher's socket")
+
+        # Orca's debug output is line-buffered only when it goes to a terminal.
+        master, slave = pty.openpty()
+        self.desktop._spawn(["orca", "--replace", "--debug-file=/dev/stdout"],  # noqa: SLF001
+                            stdout=slave, stderr=slave)
+        os.close(slave)
+        threading.Thread(target=self._read, args=(master,), daemon=True).start()
+        gui.wait_until(lambda: self.utterances, timeout=30, what="Orca to speak")
+        return self
+
+    # An utterance in Orca's debug output; the lines of a longer text follow indented.
+    UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{'established': \w+\}", re.S)
+    INDENT = re.compile(r"\r?\n {18}")
+
+    def _read(self, master):
+        pending = ""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk.decode(errors="replace")
+            while found := self.UTTERANCE.search(pending):
+                self.utterances.append(self.INDENT.sub("\n", found.group(1)))
+                pending = pending[found.end():]
+            # Only the start of an utterance still to come is kept.
+            start = pending.rfind("SPEECH OUTPUT: ")
+            pending = pending[start:] if start >= 0 else pending[-32:]
+
+    def spoken(self):
+        """What speech-dispatcher has spoken so far."""
+        try:
+            with open(self.spoken_file, encoding="utf-8") as spoken:
+                return spoken.read()
+        except FileNotFoundError:
+            return ""
+
+    def mark(self):
+        return len(self.utterances)
+
+    def since(self, mark):
+        return self.utterances[mark:]
+
+    def wait_heard(self, expected, mark, what=None):
+        """Waits until Orca has said `expected` (a full utterance, its last full stop left out)
+        since `mark`, and returns the position after it."""
+        def heard():
+            for index, said in enumerate(self.since(mark)):
+                if said.rstrip(".") == expected.rstrip("."):
+                    return mark + index + 1
+            return None
+
+        return gui.wait_until(heard, what=lambda: f"Orca to say {expected!r} ({what}); it said "
+                                                  f"{self.since(mark)!r}")
+
+
+class OrcaTest(gui.GuiTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.orca = Orca(self.desktop).start()
+
+    def key(self, key, hears, what):
+        """Presses a key and waits until Orca says `hears`; returns the position after it."""
+        mark = self.orca.mark()
+        self.desktop.key(key)
+        return self.orca.wait_heard(hears, mark, what)
+
+    def assert_not_heard(self, text, mark, what):
+        self.app.settle()
+        said = [s for s in self.orca.since(mark) if s.rstrip(".").endswith(text.rstrip("."))]
+        self.assertEqual(said, [], what)
+
+    def test_a_blind_user_mixes_a_liquid(self):
+        mark = self.orca.mark()
+        self.start()
+        self.orca.wait_heard(on_focus("eNikBaseConz"), mark, "the first box at start-up")
+
+        # Every control heard by its own name, Tab all the way round, and Shift+Tab.
+        order = gui.TAB_ORDER[1:] + gui.TAB_ORDER[:1]
+        for component in order:
+            with self.subTest(heard_on_tab=component):
+                mark = self.orca.mark()
+                self.desktop.key("Tab")
+                self.orca.wait_heard(on_focus(component), mark, f"Tab to {component}")
+                if component == "eFlvConz":
+                    # Entering the group, Orca reads its label lFlvMax, with its number.
+                    self.orca.wait_heard("Aroma: Max. Aroma 100", mark, "lFlvMax")
+        self.key("shift+Tab", on_focus("eMixFlow"), "Shift+Tab round to the last box")
+        self.key("Tab", on_focus("eNikBaseConz"), "Tab back")
+        for _ in range(3):
+            self.desktop.key("Tab")
+        self.app.wait_focus("eNikBaseConzDest")
+
+        # Typing recalculates nothing and is not announced; Enter is, once.
+        mark = self.orca.mark()
+        self.desktop.type("6")
+        self.app.wait_text("eNikBaseConzDest", "6")
+        self.assert_not_heard(AFTER_ENTER_6, mark, "announced while typing")
+        self.desktop.key("Return")
+        after = self.orca.wait_heard(AFTER_ENTER_6, mark, "the results that Enter changed")
+        self.assert_not_heard(AFTER_ENTER_6, after, "announced twice")
+
+        # The dialogs: their text and buttons, then the box that has the focus again, without
+        # the announcement heard a second time.
+        mark = self.orca.mark()
+        self.desktop.type(",")
+        self.orca.wait_heard("Falsches Zeichen: 44", mark, "the key filter's message")
+        self.orca.wait_heard("OK push button", mark, "its button")
+        self.app.wait_dialog().answer("Return")
+        after = self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the dialog")
+        self.assert_not_heard(AFTER_ENTER_6, after, "announced again after the dialog")
+
+        self.app.replace_text("eNikBaseConzDest", "A")
+        mark = self.orca.mark()
+        self.desktop.key("Return")
+        dialog = self.app.wait_dialog()
+        for said in ('"A" is an invalid float.' + gui.ERROR_TAIL, "OK push button"):
+            self.orca.wait_heard(said, mark, "the error dialog")
+        # Tab goes round the dialog: its text, which can be selected, and its two buttons.
+        self.key("Tab", '"A" is an invalid float.' + gui.ERROR_TAIL + " selected label",
+                 "the error dialog's text")
+        self.key("Tab", "Cancel push button", "the error dialog's other button")
+        self.key("Tab", "OK push button", "back to OK")
+        dialog.answer("Return")
+        self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the error dialog")
+
+        # Leaving a box by Tab: the results are said with the box that takes the focus.
+        self.app.replace_text("eNikBaseConzDest", "12")
+        mark = self.key("Tab", on_focus("eNikBasePGDest"), "Tab after typing 12")
+        self.orca.wait_heard(AFTER_TAB_12, mark, "the results that leaving the box changed")
+
+        # Orca's speech reached speech-dispatcher, which spoke it.
+        gui.wait_until(lambda: "Falsches Zeichen: 44" in self.orca.spoken(),
+                       what="speech-dispatcher to speak the key filter's message")
+
+
+if __name__ == "__main__":
+    gui.main()
