@@ -184,8 +184,9 @@ class Driver {
   };
 
   // Only the named boxes and records, in the order named, each line as the full dump prints
-  // it. A name is a box (its text, and its visibility where it can be hidden; for the check
-  // box its tick), a record field such as NIKREC.BASECONZ, or a whole record such as NIKREC.
+  // it, then "end" as there. A name is a box (its text, and its visibility where it can be
+  // hidden; for the check box its tick), a record field such as NIKREC.BASECONZ, or a whole
+  // record such as NIKREC.
   bool DumpNamed(std::string_view names) {
     std::vector<DumpItem> items;
     for (std::string_view rest = names;;) {
@@ -205,6 +206,7 @@ class Driver {
         if (Info(*item.box).hideable) PrintVisible(*item.box);
       }
     }
+    out_ << "end\n";
     return true;
   }
 

@@ -96,7 +96,7 @@ TEST(Script, NamedDumpPrintsTheNamedBoxesAndRecordsInTheOrderNamed) {
     SCOPED_TRACE(c.names);
     const Outcome run = RunText(state + "dump " + c.names + "\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, c.lines);
+    EXPECT_EQ(run.out, std::string(c.lines) + "end\n");
   }
 }
 
