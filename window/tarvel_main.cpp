@@ -654,8 +654,8 @@ void TTarvel_Form::LoadLayout() {
     if (!row.field && !std::holds_alternative<TEdit * F::*>(row.control)) continue;
     TControl& control =
         *std::visit([this](auto ref) -> TControl* { return this->*ref; }, row.control);
-    Spoken spoken{.group = (this->*row.parent)->Caption(), .item = {}};
-    std::string name = spoken.group + ": ";
+    Spoken spoken{.group = row.parent ? (this->*row.parent)->Caption() : std::string(), .item = {}};
+    std::string name = spoken.GroupPrefix();
     if (row.rowLabel) {
       TLabel& label = *(this->*row.rowLabel);
       spoken.item = label.Caption();
@@ -693,7 +693,7 @@ void TTarvel_Form::SetText(Field f, std::string_view text) {
     label.SetCaption(text);
     // A label of the field set is there for its number: its accessible name carries it.
     const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
-    label.SetAccessibleName(spoken.group + ": " + spoken.item + " " + std::string(text));
+    label.SetAccessibleName(spoken.GroupPrefix() + spoken.item + " " + std::string(text));
   } else {
     static_cast<TEdit&>(FieldControl(f)).SetText(text);
   }
@@ -727,7 +727,7 @@ std::string TTarvel_Form::ChangedResults() const {
     } else {
       if (group != nullptr) said += ". ";
       group = &spoken.group;
-      said += spoken.group + ": ";
+      said += spoken.GroupPrefix();
     }
     said += spoken.item + " " + Text(f);
   }

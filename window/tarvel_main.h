@@ -108,9 +108,12 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
 
  private:
   // A control of the field set as a screen reader names it: its group's caption and, within
-  // the group, its row label and column heading (or its hint).
+  // the group, its row label and column heading (or its hint). A control on the form itself
+  // has no group.
   struct Spoken {
     std::string group, item;
+    // "<group>: ", or nothing without a group.
+    std::string GroupPrefix() const { return group.empty() ? group : group + ": "; }
   };
 
   void LoadLayout();
