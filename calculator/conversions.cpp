@@ -66,33 +66,34 @@ bool ParseNumber(std::string_view text, NumberParts& parts) noexcept {
   // R5.
   std::size_t i = 0;
   const std::size_t n = text.size();
-  parts.negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t int_begin = i;
   while (i < n && IsDigit(text[i])) ++i;
-  parts.integer_digits = text.substr(int_begin, i - int_begin);
-  parts.fraction_digits = {};
+  const std::string_view int_digits = text.substr(int_begin, i - int_begin);
+  std::string_view frac_digits;
   if (i < n && text[i] == DecimalSeparator) {
     const std::size_t frac_begin = ++i;
     while (i < n && IsDigit(text[i])) ++i;
-    parts.fraction_digits = text.substr(frac_begin, i - frac_begin);
+    frac_digits = text.substr(frac_begin, i - frac_begin);
   }
-  if (parts.integer_digits.empty() && parts.fraction_digits.empty()) return false;
-  parts.exponent = 0;
+  if (int_digits.empty() && frac_digits.empty()) return false;
+  long long exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool exponent_negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
     if (i == n || !IsDigit(text[i])) return false;
-    long long exponent = 0;
     for (; i < n && IsDigit(text[i]) && exponent < kExponentCap; ++i) {
       exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentCap);
     }
     // Past the cap the digits change nothing; they are only checked.
     while (i < n && IsDigit(text[i])) ++i;
-    parts.exponent = exponent_negative ? -exponent : exponent;
+    if (exponent_negative) exponent = -exponent;
   }
-  return i == n;
+  if (i != n) return false;
+  parts = {negative, int_digits, frac_digits, exponent};
+  return true;
 }
 
 // R6 and R7: the value of a number's parts.
