@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Steps N1 to N15 of the null-base calculation are those stated in calculator.h.
 #include "calculator.h"
 
 #include "conversions.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Steps R1 to R7, rules W1 to W7 and steps D1 to D6 are those stated in conversions.h.
 #include "conversions.h"
 
 #include <algorithm>
