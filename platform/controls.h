@@ -84,16 +84,36 @@ class TControl : public TObject {
   // AutoSize: the control takes its natural width and height rather than its stored ones.
   void SetAutoSize(bool width, bool height);
 
+  // The form scales its whole layout by one factor: every Left, Top, Width and Height and the
+  // pixel heights of fonts. The stored values stay the designed ones.
+  virtual void ApplyScale(double scale);
+  // A designed coordinate at the control's scale. Lengths are taken between scaled edges, so
+  // that edges that meet in the design still meet.
+  int Scaled(int designed) const;
+
  private:
+  friend class TForm;
   void ApplySize();
   // Where the control stands in its parent's client area, from the left.
   int PlacedLeft() const;
   void Place();
+  // How many times the layout must grow for this control's natural size to fit its place: its
+  // text's width in the room its row leaves it, its height in its designed one.
+  double Overflow() const;
+  // The designed room for a control that sizes its width: from its left edge to the next control
+  // on its right in its row or to the parent's edge (leftwards, for right to left).
+  int Room() const;
+  // Gives the control's text a colour that can be read on its background: its own one, or
+  // `surface` for a control without one.
+  void MakeLegible(TColor surface);
 
   std::unique_ptr<WidgetPeer> peer_;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  double scale_ = 1;
   bool auto_width_ = false, auto_height_ = false;
+  TFont font_;
+  TColor color_ = clDefault;
   TBiDiMode bidi_mode_ = bdLeftToRight;
   std::string hint_;
   bool show_hint_ = false;
@@ -110,6 +130,8 @@ class TWinControl : public TControl {
 
  protected:
   using TControl::TControl;
+  // The designed size of the area the children are placed in.
+  int client_width_ = 0, client_height_ = 0;
   // Gives Tab its order through the windowed children, here and in every container inside.
   void BuildFocusChains();
 

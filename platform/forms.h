@@ -41,7 +41,10 @@ class TForm : public TWinControl {
   }
 
   // Shows the form; OnShow fires as it becomes visible, then the first control in tab order
-  // gets the focus.
+  // gets the focus. Before, the form fits itself to the desktop: texts too pale or too dark on
+  // the theme's backgrounds get a legible colour of their hue, and the whole layout grows by one
+  // factor where the default font or the theme's boxes need more room than designed, as far as
+  // the work area allows.
   void Show();
 
   // Has a screen reader tell the user `text` once, where the focus is, without moving it or
@@ -60,6 +63,9 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   friend struct FormAnnouncer;
+  void FitToDesktop();
+  void ApplyScale(double scale) override;
+
   std::vector<std::unique_ptr<TControl>> components_;
   bool layout_loaded_ = false;
   std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation

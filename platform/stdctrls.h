@@ -16,6 +16,9 @@ class TGroupBox : public TWinControl {
   void SetCaption(std::string_view caption);
   // The area the children are placed in; the frame and the caption take the rest.
   void SetClientSize(int width, int height);
+
+ protected:
+  void ApplyScale(double scale) override;
 };
 
 // A static, transparent text that sizes itself to its caption and never takes the focus. A

@@ -2,8 +2,10 @@
 #include "controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "graphics.h"
 #include "widgetset.h"
 
 namespace {
@@ -47,6 +49,10 @@ GdkColor ToGdkColor(TColor color) {
   return GdkColor{0, channel(0), channel(8), channel(16)};
 }
 
+TColor ToColor(const GdkColor& color) {
+  return TColor{color.red} >> 8 | (TColor{color.green} >> 8) << 8 | (TColor{color.blue} >> 8) << 16;
+}
+
 GdkEventType CurrentEventType() {
   GdkEvent* event = gtk_get_current_event();
   if (event == nullptr) return GDK_NOTHING;
@@ -67,7 +73,7 @@ void TControl::SetName(std::string_view name) {
 
 void TControl::SetParent(TWinControl& parent) {
   parent_ = &parent;
-  gtk_fixed_put(GTK_FIXED(parent.Peer().container()), peer_->outer(), PlacedLeft(), top_);
+  gtk_fixed_put(GTK_FIXED(parent.Peer().container()), peer_->outer(), PlacedLeft(), Scaled(top_));
   parent.InsertControl(*this);
 }
 
@@ -85,23 +91,97 @@ void TControl::SetAutoSize(bool width, bool height) {
   ApplySize();
 }
 
+int TControl::Scaled(int designed) const {
+  return static_cast<int>(std::lround(designed * scale_));
+}
+
+void TControl::ApplyScale(double scale) {
+  scale_ = scale;
+  ApplySize();
+  if (font_.Height < 0) SetFont(font_);
+}
+
 void TControl::ApplySize() {
-  gtk_widget_set_size_request(peer_->outer(), auto_width_ ? -1 : width_,
-                              auto_height_ ? -1 : height_);
+  gtk_widget_set_size_request(peer_->outer(),
+                              auto_width_ ? -1 : Scaled(left_ + width_) - Scaled(left_),
+                              auto_height_ ? -1 : Scaled(top_ + height_) - Scaled(top_));
   Place();
 }
 
 int TControl::PlacedLeft() const {
-  if (!auto_width_ || bidi_mode_ != bdRightToLeft) return left_;
+  if (!auto_width_ || bidi_mode_ != bdRightToLeft) return Scaled(left_);
   GtkRequisition natural{};
   gtk_widget_size_request(peer_->outer(), &natural);
-  return left_ + width_ - natural.width;
+  return Scaled(left_ + width_) - natural.width;
 }
 
 void TControl::Place() {
   if (parent_ == nullptr) return;
   const CodeChange change;
-  gtk_fixed_move(GTK_FIXED(parent_->Peer().container()), peer_->outer(), PlacedLeft(), top_);
+  gtk_fixed_move(GTK_FIXED(parent_->Peer().container()), peer_->outer(), PlacedLeft(),
+                 Scaled(top_));
+}
+
+int TControl::Room() const {
+  const int right = left_ + width_;
+  const auto in_row = [this](const TControl& other) {
+    return &other != this && other.top_ < top_ + height_ && top_ < other.top_ + other.height_;
+  };
+  if (bidi_mode_ == bdRightToLeft) {
+    int start = 0;
+    for (const TControl* other : parent_->controls_) {
+      if (in_row(*other) && other->left_ < left_) {
+        start = std::max(start, std::min(other->left_ + other->width_, right));
+      }
+    }
+    return right - start;
+  }
+  int end = parent_->client_width_;
+  for (const TControl* other : parent_->controls_) {
+    if (in_row(*other) && other->left_ > left_) end = std::min(end, other->left_);
+  }
+  return end - left_;
+}
+
+double TControl::Overflow() const {
+  if (parent_ == nullptr || (!auto_width_ && !auto_height_)) return 1;
+  GtkRequisition natural{};
+  gtk_widget_size_request(peer_->outer(), &natural);
+  double overflow = 1;
+  if (const int room = Room(); auto_width_ && room > 0) {
+    overflow = std::max(overflow, static_cast<double>(natural.width) / room);
+  }
+  if (auto_height_) {
+    // GTK 2's default theme, with its default font at 96 dpi, draws a label 2 pixels and an edit
+    // box 4 pixels taller than their designed heights; the layout is made for that look.
+    const int drawn = height_ + (GTK_IS_ENTRY(peer_->main()) ? 4 : 2);
+    overflow = std::max(overflow, static_cast<double>(natural.height) / drawn);
+  }
+  return overflow;
+}
+
+void TControl::MakeLegible(TColor surface) {
+  GtkWidget* widget = peer_->main();
+  // A check box's caption is the label inside it.
+  if (GTK_IS_BUTTON(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+  const bool entry = GTK_IS_ENTRY(widget);
+  if (!entry && !GTK_IS_LABEL(widget)) return;
+  gtk_widget_ensure_style(widget);
+  const GtkStyle* style = gtk_widget_get_style(widget);
+  TColor background = surface;
+  if (entry) background = color_ != clDefault ? color_ : ToColor(style->base[GTK_STATE_NORMAL]);
+  TColor text = font_.Color;
+  if (text == clDefault) {
+    text = ToColor(entry ? style->text[GTK_STATE_NORMAL] : style->fg[GTK_STATE_NORMAL]);
+  }
+  const TColor legible = LegibleColor(text, background);
+  if (legible == text) return;
+  const GdkColor color = ToGdkColor(legible);
+  if (entry) {
+    gtk_widget_modify_text(widget, GTK_STATE_NORMAL, &color);
+  } else {
+    gtk_widget_modify_fg(widget, GTK_STATE_NORMAL, &color);
+  }
 }
 
 void TControl::SetBiDiMode(TBiDiMode mode) {
@@ -137,10 +217,12 @@ void TControl::SetShowHint(bool show) {
 }
 
 void TControl::SetFont(const TFont& font) {
+  font_ = font;
   GtkWidget* widget = peer_->main();
   PangoFontDescription* description = pango_font_description_new();
-  if (font.Height < 0)
-    pango_font_description_set_absolute_size(description, -font.Height * PANGO_SCALE);
+  if (font.Height < 0) {
+    pango_font_description_set_absolute_size(description, Scaled(-font.Height) * PANGO_SCALE);
+  }
   if (font.Italic) pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
   gtk_widget_modify_font(widget, description);
   pango_font_description_free(description);
@@ -155,14 +237,13 @@ void TControl::SetFont(const TFont& font) {
 }
 
 void TControl::SetColor(TColor color) {
+  color_ = color;
   if (color == clDefault) return;
-  const GdkColor background = ToGdkColor(color);
   GtkWidget* widget = peer_->main();
-  if (GTK_IS_ENTRY(widget)) {
-    gtk_widget_modify_base(widget, GTK_STATE_NORMAL, &background);
-  } else {
-    gtk_widget_modify_bg(widget, GTK_STATE_NORMAL, &background);
-  }
+  // An edit box's colour is bound to it by the form before it is shown (TForm::Show).
+  if (GTK_IS_ENTRY(widget)) return;
+  const GdkColor background = ToGdkColor(color);
+  gtk_widget_modify_bg(widget, GTK_STATE_NORMAL, &background);
 }
 
 void TControl::SetAccessibleName(std::string_view name) {

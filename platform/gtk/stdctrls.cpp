@@ -115,12 +115,22 @@ void TGroupBox::SetCaption(std::string_view caption) {
 }
 
 void TGroupBox::SetClientSize(int width, int height) {
+  client_width_ = width;
+  client_height_ = height;
   // The caption takes whatever the frame's lines leave above the client area.
   GtkWidget* frame = Peer().outer();
   gtk_widget_ensure_style(frame);
   const GtkStyle* style = gtk_widget_get_style(frame);
-  gtk_widget_set_size_request(Peer().main(), -1, Height() - height - style->ythickness);
-  gtk_widget_set_size_request(Peer().container(), width, height);
+  const int client_height = Scaled(height);
+  gtk_widget_set_size_request(
+      Peer().main(), -1,
+      Scaled(Top() + Height()) - Scaled(Top()) - client_height - style->ythickness);
+  gtk_widget_set_size_request(Peer().container(), Scaled(width), client_height);
+}
+
+void TGroupBox::ApplyScale(double scale) {
+  TWinControl::ApplyScale(scale);
+  SetClientSize(client_width_, client_height_);
 }
 
 TLabel::TLabel() : TControl(MakeLabelPeer()) { SetAutoSize(true, true); }

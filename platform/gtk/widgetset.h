@@ -117,8 +117,9 @@ struct Signal<Function> {
 // shared memory at every start, for window managers that no longer exist.
 void UseApplicationIcon(GtkWidget* window);
 
-// A theme colour or an RGB one.
+// An RGB colour in GDK's terms and back.
 GdkColor ToGdkColor(TColor color);
+TColor ToColor(const GdkColor& color);
 
 // The type of the event GTK is dispatching, or GDK_NOTHING.
 GdkEventType CurrentEventType();
