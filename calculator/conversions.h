@@ -82,16 +82,18 @@
 //       the digit before it.
 //   So a value exactly halfway between two P-digit results is rounded away from zero, and
 //   every other value gives the nearest result, except that one below a halfway point by the
-//   last bits of an extended number may be rounded up by the lift D3.
+//   last bits of an extended number may be rounded up by the lift D3; below 0.1 the rounding
+//   of each scaling in D2 may also move a value that close to a halfway point across it,
+//   either way.
 //
-//   1.125, P = 3         D2: "1", E = 0, k = 2, f = 0.125; D4: f = 0.13 and a bit;
+//   1.125, P = 3         D2: "1", E = 0, k = 2, f = 0.125; D4: f is about 0.13;
 //                        D6: "1" "3"; W5  ->  "1.13"
-//   999.5, P = 3         D2: "999", E = 2, k = 0, f = 0.5; D4: h = 0.5, f = 1 and a bit;
+//   999.5, P = 3         D2: "999", E = 2, k = 0, f = 0.5; D4: h = 0.5, f reaches 1;
 //                        D5: "1000", carried, E = 3; W4: E <= P  ->  "1000"
 //   1000, P = 3          D1: "100", E = 3; W4: E = P  ->  "1E3"
 //   0.0000099999, P = 3  D2: f = 0.99999 after five scalings, E = -6; D4: f >= 1;
 //                        D5: carried, E = -5; W5  ->  "0.00001"
-//   -12.345, P = 3       D2: "12", E = 1, k = 1, f = 0.345; D4: f = 0.395 and a bit;
+//   -12.345, P = 3       D2: "12", E = 1, k = 1, f = 0.345; D4: f is about 0.395;
 //                        D6: "3"; W7  ->  "-12.3"
 //   the value of "2.675", P = 3   D3 lifts it past 2.675  ->  "2.68";
 //   the value of "1.005", P = 3   below 1.005 by more than the lift  ->  "1"
