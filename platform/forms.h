@@ -2,6 +2,7 @@
 // Forms and the application object.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <span>
@@ -71,16 +72,16 @@ class TForm : public TWinControl {
   std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation
 };
 
-// A resource linked into the program, found by name. An image is stored as its pixels: `height`
-// rows of `width` pixels, each red, green, blue and alpha in one byte, top row first.
+// A resource linked into the program, found by name. An icon holds one image for each size, each
+// as window managers read it from a window's _NET_WM_ICON, but with its pixels run-length coded:
+// the width, the height, then runs of pixels, each a count and the pixel (alpha, red, green and
+// blue from the top byte down), row after row from the top until the image is full.
 struct TResource {
   std::string_view name;
-  std::span<const unsigned char> data;
-  int width = 0;
-  int height = 0;
+  std::span<const std::uint32_t> data;
 };
 // The program's resources: every program on this platform defines the table. The application
-// icon is the image "MAINICON".
+// icon is the icon "MAINICON".
 extern const std::span<const TResource> ProgramResources;
 
 // A form class derived from TForm must build itself from a layout description.

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,17 +26,53 @@ bool RequireDerivedFormResource = false;
 
 namespace {
 
-// The image "MAINICON" as window managers read it from a window's _NET_WM_ICON: its width, its
-// height, then each pixel as alpha, red, green and blue from the top byte down, one to a
-// 32-bit item, which Xlib takes as a long. Set by Initialize.
-std::vector<long> application_icon;
+// The icon "MAINICON", run-length coded, as Initialize found it.
+std::span<const std::uint32_t> application_icon;
 
+// Writes the icon's images into the window's _NET_WM_ICON, its runs spelt out a piece at a time:
+// Xlib takes each 32-bit item as a long, and the largest image alone would take half a megabyte
+// so.
 void ShowIcon(GtkWidget* window, gpointer) noexcept {
   if (application_icon.empty()) return;
-  gdk_property_change(gtk_widget_get_window(window), gdk_atom_intern_static_string("_NET_WM_ICON"),
-                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
-                      reinterpret_cast<const guchar*>(application_icon.data()),
-                      static_cast<gint>(application_icon.size()));
+  GdkWindow* target = gtk_widget_get_window(window);
+  const GdkAtom property = gdk_atom_intern_static_string("_NET_WM_ICON");
+  const GdkAtom cardinal = gdk_atom_intern_static_string("CARDINAL");
+  std::array<long, 4096> piece;
+  std::size_t filled = 0;
+  GdkPropMode mode = GDK_PROP_MODE_REPLACE;
+  const auto put = [&](std::uint32_t item, std::size_t count) {
+    while (count > 0) {
+      const std::size_t n = std::min(count, piece.size() - filled);
+      std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(filled), n, long{item});
+      filled += n;
+      count -= n;
+      if (filled == piece.size()) {
+        gdk_property_change(target, property, cardinal, 32, mode,
+                            reinterpret_cast<const guchar*>(piece.data()),
+                            static_cast<gint>(filled));
+        mode = GDK_PROP_MODE_APPEND;
+        filled = 0;
+      }
+    }
+  };
+  std::size_t i = 0;
+  while (i + 2 <= application_icon.size()) {
+    const std::uint32_t width = application_icon[i];
+    const std::uint32_t height = application_icon[i + 1];
+    put(width, 1);
+    put(height, 1);
+    i += 2;
+    for (std::size_t left = std::size_t{width} * height;
+         left > 0 && i + 2 <= application_icon.size(); i += 2) {
+      const std::size_t count = std::min<std::size_t>(application_icon[i], left);
+      put(application_icon[i + 1], count);
+      left -= count;
+    }
+  }
+  if (filled > 0) {
+    gdk_property_change(target, property, cardinal, 32, mode,
+                        reinterpret_cast<const guchar*>(piece.data()), static_cast<gint>(filled));
+  }
 }
 
 }  // namespace
@@ -403,14 +441,7 @@ void TApplication::Initialize() {
   }
   if (icon == nullptr) throw EResNotFound("Resource MAINICON not found");
   // The pixels are linked in decoded: no image loader runs at start-up.
-  application_icon.reserve(2 + icon->data.size() / 4);
-  application_icon.push_back(icon->width);
-  application_icon.push_back(icon->height);
-  for (std::size_t i = 0; i + 4 <= icon->data.size(); i += 4) {
-    const unsigned char* rgba = &icon->data[i];
-    application_icon.push_back(long{rgba[3]} << 24 | long{rgba[0]} << 16 | long{rgba[1]} << 8 |
-                               long{rgba[2]});
-  }
+  application_icon = icon->data;
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {

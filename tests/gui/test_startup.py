@@ -4,6 +4,7 @@
 
 import os
 import subprocess
+import tempfile
 import time
 
 import tarvel_gui as gui
@@ -19,6 +20,23 @@ def mwm_set(value, bits):
     """The names a Motif hints field grants; the ALL bit turns the rest into exclusions."""
     granted = {name for name, bit in bits.items() if value & bit}
     return set(bits) - granted if value & MWM_ALL else granted
+
+
+def argb_pixels(path):
+    """The pixels of a PNG as _NET_WM_ICON holds them: alpha, red, green, blue from the top."""
+    import gi  # noqa: PLC0415 - only the icon tests need GdkPixbuf
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf  # noqa: PLC0415
+
+    image = GdkPixbuf.Pixbuf.new_from_file(path).add_alpha(False, 0, 0, 0)
+    width, height, stride = image.get_width(), image.get_height(), image.get_rowstride()
+    data = image.get_pixels()
+    pixels = []
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = data[y * stride + 4 * x:y * stride + 4 * x + 4]
+            pixels.append(a << 24 | r << 16 | g << 8 | b)
+    return pixels
 
 
 class StartupTest(gui.GuiTestCase):
@@ -103,6 +121,32 @@ class StartupTest(gui.GuiTestCase):
     def test_window_icon_is_the_application_icon(self):
         app = self.start()
         self.assert_application_icon(app.window, "the window")
+
+    def test_window_icon_comes_in_every_size_a_panel_asks_for(self):
+        app = self.start()
+        out = gui.run(["xprop", "-len", "10000000", "-id", str(app.window), "-f", "_NET_WM_ICON",
+                       "32c", " = $0+", "_NET_WM_ICON"])
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        images = {}
+        while len(values) >= 2:
+            width, height = values[:2]
+            images[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        sizes = [16, 22, 24, 32, 48, 64, 128, 256]
+        self.assertEqual(sorted(images), [(n, n) for n in sizes], "the icon's images")
+        svg = os.path.join(os.path.dirname(__file__), "..", "..", "data", "icons", "tarvel.svg")
+        with tempfile.TemporaryDirectory() as folder:
+            for size in sizes:
+                if size == 48:
+                    continue  # the drawing itself, checked above
+                with self.subTest(size=size):
+                    png = os.path.join(folder, f"{size}.png")
+                    gui.run(["rsvg-convert", f"--width={size}", f"--height={size}",
+                             f"--output={png}", svg])
+                    rendered = argb_pixels(png)
+                    self.assertEqual(len(images[(size, size)]), size * size)
+                    self.assertEqual(images[(size, size)], rendered,
+                                     f"the {size}-pixel icon is the drawing in tarvel.svg")
 
     def test_closing_the_window_ends_with_status_0(self):
         for how in ("the close button", "Alt+F4"):
