@@ -649,7 +649,13 @@ void TTarvel_Form::LoadLayout() {
 
   // Accessible names, "<group>: <row label>, <column>", once every label has its caption.
   // A box without a row label is named by its hint, the check box by its caption; a label of
-  // the field set by its hint, followed by the number it shows.
+  // the field set by its hint, followed by the number it shows. Without an accessibility
+  // implementation nothing reads them.
+  if (AccessibilityActive()) NameForAccessibility();
+  LayoutLoaded();
+}
+
+void TTarvel_Form::NameForAccessibility() {
   for (const Row& row : kLayout) {
     if (!row.field && !std::holds_alternative<TEdit * F::*>(row.control)) continue;
     TControl& control =
@@ -676,7 +682,6 @@ void TTarvel_Form::LoadLayout() {
     }
     control.SetAccessibleName(name);
   }
-  LayoutLoaded();
 }
 
 std::string TTarvel_Form::Text(Field f) const {
@@ -692,8 +697,10 @@ void TTarvel_Form::SetText(Field f, std::string_view text) {
     auto& label = static_cast<TLabel&>(FieldControl(f));
     label.SetCaption(text);
     // A label of the field set is there for its number: its accessible name carries it.
-    const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
-    label.SetAccessibleName(spoken.GroupPrefix() + spoken.item + " " + std::string(text));
+    if (AccessibilityActive()) {
+      const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
+      label.SetAccessibleName(spoken.GroupPrefix() + spoken.item + " " + std::string(text));
+    }
   } else {
     static_cast<TEdit&>(FieldControl(f)).SetText(text);
   }

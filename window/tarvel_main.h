@@ -117,6 +117,8 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   };
 
   void LoadLayout();
+  // Gives the controls their accessible names and row labels.
+  void NameForAccessibility();
   TControl& FieldControl(Field f) const { return *fields_[static_cast<std::size_t>(f)]; }
   // Runs a handler of the calculator; with a screen reader, then announces what it changed.
   void Recalculate(void (TTarvelCalc::*handler)(TObject*), TObject* Sender);
