@@ -35,11 +35,13 @@ def on_focus(component):
 
 
 # What a recalculation announces: the results it changed, in the window's words. After Enter
-# the focus stays; after Tab it is said with the read-only box that takes the focus.
+# and the check box the focus stays; after Tab it is said with the box that takes the focus.
 AFTER_ENTER_6 = ("Nikotin: PG Anteil in % Ziel 30, Nikotin Basis Volumen in % Ziel 30. "
                  "Aroma: Max. Aroma 70. Mix: Nikotin in ml 30, Nuller in ml 70")
 AFTER_TAB_12 = ("Nikotin: PG Anteil in % Ziel 60, Nikotin Basis Volumen in % Ziel 60. "
                 "Aroma: Max. Aroma 40. Mix: Nikotin in ml 60, Nuller in ml 40")
+AFTER_CANISTER = ("Nuller: Flussmittel in % Anteile 0, PG Anteil in % Anteile 100. "
+                  "Mix: PG Gesamt in % 100, Fluss Gesamt in % 0")
 
 
 class Orca:
@@ -141,6 +143,16 @@ class OrcaTest(gui.GuiTestCase):
         self.desktop.key(key)
         return self.orca.wait_heard(hears, mark, what)
 
+    def tab_to(self, component):
+        for _ in gui.TAB_ORDER:
+            if self.app.has_focus(component):
+                return
+            focused = self.app.focused()
+            self.desktop.key("Tab")
+            gui.wait_until(lambda: self.app.focused() not in (None, focused),
+                           what=f"Tab to move on from {focused}")
+        self.fail(f"Tab never reached {component}")
+
     def assert_not_heard(self, text, mark, what):
         self.app.settle()
         said = [s for s in self.orca.since(mark) if s.rstrip(".").endswith(text.rstrip("."))]
@@ -204,6 +216,15 @@ class OrcaTest(gui.GuiTestCase):
         self.app.replace_text("eNikBaseConzDest", "12")
         mark = self.key("Tab", on_focus("eNikBasePGDest"), "Tab after typing 12")
         self.orca.wait_heard(AFTER_TAB_12, mark, "the results that leaving the box changed")
+
+        # Ticking the check box from the keyboard: what canister mode changed.
+        self.tab_to("eNullBasePGQual")
+        self.desktop.type("90")
+        self.desktop.key("Return")
+        self.tab_to("cbNullCan")
+        mark = self.orca.mark()
+        self.desktop.key("space")
+        self.orca.wait_heard(AFTER_CANISTER, mark, "the results that the check box changed")
 
         # Orca's speech reached speech-dispatcher, which spoke it.
         gui.wait_until(lambda: "Falsches Zeichen: 44" in self.orca.spoken(),
