@@ -140,17 +140,23 @@ struct FormAnnouncer {
 
   // The focus has moved to `focus`: the controls it left get their own descriptions back.
   void Release(GtkWidget* focus) {
+    // Tab past the last control first leaves the window without a focus, for a moment.
+    if (focus == nullptr) return;
     std::erase_if(holders, [focus](GtkWidget* widget) {
       if (widget == focus) return false;
-      SetDescription(widget, nullptr);
+      // Its own description set again, rather than none: asked for a description it does not
+      // have, gail returns a copy of the tooltip that nobody frees.
+      gchar* own = gtk_widget_get_tooltip_text(widget);
+      SetDescription(widget, own);
+      g_free(own);
       return true;
     });
   }
 
   static void SetDescription(GtkWidget* widget, const char* text) {
     AtkObject* accessible = gtk_widget_get_accessible(widget);
-    // Straight to the object: atk_object_set_description takes no null, which brings the
-    // control's own description back, and reports no change of a first description.
+    // Straight to the object: atk_object_set_description reports no change of a first
+    // description.
     ATK_OBJECT_GET_CLASS(accessible)->set_description(accessible, text);
     g_object_notify(G_OBJECT(accessible), "accessible-description");
   }
