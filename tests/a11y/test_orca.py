@@ -144,19 +144,13 @@ class OrcaTest(gui.GuiTestCase):
         return self.orca.wait_heard(hears, mark, what)
 
     def tab_to(self, component):
-        for _ in gui.TAB_ORDER:
-            if self.app.has_focus(component):
+        """Tabs forward to `component`, each step once Orca has said where the focus went: a
+        description that changes before Orca presents the focus would be heard with it too."""
+        start = gui.TAB_ORDER.index(self.app.focused())
+        for step in (gui.TAB_ORDER * 2)[start + 1:]:
+            self.key("Tab", on_focus(step), f"Tab to {step}")
+            if step == component:
                 return
-            focused = self.app.focused()
-            self.desktop.key("Tab")
-            gui.wait_until(lambda: self.app.focused() not in (None, focused),
-                           what=f"Tab to move on from {focused}")
-        self.fail(f"Tab never reached {component}")
-
-    def assert_not_heard(self, text, mark, what):
-        self.app.settle()
-        said = [s for s in self.orca.since(mark) if s.rstrip(".").endswith(text.rstrip("."))]
-        self.assertEqual(said, [], what)
 
     def test_a_blind_user_mixes_a_liquid(self):
         mark = self.orca.mark()
@@ -175,28 +169,24 @@ class OrcaTest(gui.GuiTestCase):
                     self.orca.wait_heard("Aroma: Max. Aroma 100", mark, "lFlvMax")
         self.key("shift+Tab", on_focus("eMixFlow"), "Shift+Tab round to the last box")
         self.key("Tab", on_focus("eNikBaseConz"), "Tab back")
-        for _ in range(3):
-            self.desktop.key("Tab")
-        self.app.wait_focus("eNikBaseConzDest")
+        self.tab_to("eNikBaseConzDest")
 
-        # Typing recalculates nothing and is not announced; Enter is, once.
+        # Typing recalculates nothing and is not announced; Enter is. Orca echoes each key
+        # before it presents what the key did.
         mark = self.orca.mark()
         self.desktop.type("6")
         self.app.wait_text("eNikBaseConzDest", "6")
-        self.assert_not_heard(AFTER_ENTER_6, mark, "announced while typing")
         self.desktop.key("Return")
         after = self.orca.wait_heard(AFTER_ENTER_6, mark, "the results that Enter changed")
-        self.assert_not_heard(AFTER_ENTER_6, after, "announced twice")
+        self.assertIn("return ", self.orca.utterances[mark:after], "announced while typing")
 
-        # The dialogs: their text and buttons, then the box that has the focus again, without
-        # the announcement heard a second time.
+        # The dialogs: their text and buttons, then the box that has the focus again.
         mark = self.orca.mark()
         self.desktop.type(",")
         self.orca.wait_heard("Falsches Zeichen: 44", mark, "the key filter's message")
         self.orca.wait_heard("OK push button", mark, "its button")
         self.app.wait_dialog().answer("Return")
-        after = self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the dialog")
-        self.assert_not_heard(AFTER_ENTER_6, after, "announced again after the dialog")
+        self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the dialog")
 
         self.app.replace_text("eNikBaseConzDest", "A")
         mark = self.orca.mark()
@@ -225,6 +215,11 @@ class OrcaTest(gui.GuiTestCase):
         mark = self.orca.mark()
         self.desktop.key("space")
         self.orca.wait_heard(AFTER_CANISTER, mark, "the results that the check box changed")
+
+        # Each announcement was heard once, not again when the focus came back from a dialog.
+        for announcement in (AFTER_ENTER_6, AFTER_TAB_12, AFTER_CANISTER):
+            heard = [said for said in self.orca.utterances if announcement in said]
+            self.assertEqual(len(heard), 1, f"{announcement!r} heard as {heard!r}")
 
         # Orca's speech reached speech-dispatcher, which spoke it.
         gui.wait_until(lambda: "Falsches Zeichen: 44" in self.orca.spoken(),
