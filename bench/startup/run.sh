@@ -20,9 +20,8 @@ build=${2:-build}
 callgrind_rounds=${CALLGRIND_ROUNDS:-$rounds}
 enters=${ENTERS:-5}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# A new build folder is RelWithDebInfo; an existing one keeps its type and gets the tools.
+cmake -S . -B "$build" -DTARVEL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target tarvel tarvel-minimal-window tarvel-watch -j"$(nproc)" >/dev/null
 
 real=$(realpath "$build/tarvel")
