@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds Tarvel, and runs every test, warnings as errors: the ordinary
-# build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# fuzzing run, and the formatting check.
+# build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the build
+# matrix (g++ Release with Debian's flags, clang Debug), a bounded fuzzing run, and the
+# formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,8 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_WERROR=ON -DTARVEL_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -LE gui)
+
+scripts/build-matrix.sh
 
 scripts/fuzz.sh 40
 
