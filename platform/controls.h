@@ -90,10 +90,12 @@ class TControl : public TObject {
   // A designed coordinate at the control's scale. Lengths are taken between scaled edges, so
   // that edges that meet in the design still meet.
   int Scaled(int designed) const;
+  // Requests the control's size from its bounds, AutoSize and scale, and places it; again
+  // whenever one of them changes.
+  virtual void ApplySize();
 
  private:
   friend class TForm;
-  void ApplySize();
   // Where the control stands in its parent's client area, from the left.
   int PlacedLeft() const;
   void Place();

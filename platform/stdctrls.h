@@ -14,11 +14,15 @@ class TGroupBox : public TWinControl {
   TGroupBox();
   std::string Caption() const;
   void SetCaption(std::string_view caption);
-  // The area the children are placed in; the frame and the caption take the rest.
+  // The area the children are placed in; the frame and the caption take the rest of the
+  // height from SetBounds, whichever of the two is set first.
   void SetClientSize(int width, int height);
 
  protected:
-  void ApplyScale(double scale) override;
+  void ApplySize() override;
+
+ private:
+  void ApplyClientSize();
 };
 
 // A static, transparent text that sizes itself to its caption and never takes the focus. A

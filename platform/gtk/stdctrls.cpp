@@ -117,20 +117,25 @@ void TGroupBox::SetCaption(std::string_view caption) {
 void TGroupBox::SetClientSize(int width, int height) {
   client_width_ = width;
   client_height_ = height;
+  ApplyClientSize();
+}
+
+void TGroupBox::ApplySize() {
+  TWinControl::ApplySize();
+  ApplyClientSize();
+}
+
+void TGroupBox::ApplyClientSize() {
+  if (client_width_ == 0 && client_height_ == 0) return;  // not set: the natural size
   // The caption takes whatever the frame's lines leave above the client area.
   GtkWidget* frame = Peer().outer();
   gtk_widget_ensure_style(frame);
   const GtkStyle* style = gtk_widget_get_style(frame);
-  const int client_height = Scaled(height);
+  const int client_height = Scaled(client_height_);
   gtk_widget_set_size_request(
       Peer().main(), -1,
       Scaled(Top() + Height()) - Scaled(Top()) - client_height - style->ythickness);
-  gtk_widget_set_size_request(Peer().container(), Scaled(width), client_height);
-}
-
-void TGroupBox::ApplyScale(double scale) {
-  TWinControl::ApplyScale(scale);
-  SetClientSize(client_width_, client_height_);
+  gtk_widget_set_size_request(Peer().container(), Scaled(client_width_), client_height);
 }
 
 TLabel::TLabel() : TControl(MakeLabelPeer()) { SetAutoSize(true, true); }
