@@ -18,8 +18,11 @@ packages=(
   # the screen reader test: Orca speaking through speech-dispatcher, accessibility switched on
   # through gsettings
   orca speech-dispatcher speech-dispatcher-audio-plugins libao4 dconf-gsettings-backend dconf-service libglib2.0-bin
-  # desktop integration: icon rendering, validators, the Debian package and its checks
-  librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
+  # desktop integration: icon rendering, validators, man for the manual page check
+  librsvg2-bin desktop-file-utils appstream man-db
+  # the Debian package (debian/): its build, lintian, the second build of the reproducibility
+  # check under faketime, autopkgtest for the tests of the installed package
+  dpkg-dev debhelper lintian faketime autopkgtest
   # start-up benchmark (bench/startup): an X client on Xlib, Damage and XTEST; callgrind
   libx11-dev libxdamage-dev libxtst-dev valgrind
 )

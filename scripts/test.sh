@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds Tarvel, and runs every test, warnings as errors: the ordinary
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the build
-# matrix (g++ Release with Debian's flags, clang Debug), a bounded fuzzing run, and the
-# formatting check.
+# matrix (g++ Release with Debian's flags, clang Debug), a bounded fuzzing run, the Debian
+# package, and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,5 +21,11 @@ cmake --build build-asan -j"$jobs"
 scripts/build-matrix.sh
 
 scripts/fuzz.sh 40
+
+# The Debian package: built twice from its source package (reproducible), lintian, its
+# contents; then the installed package's own tests and an apt install and purge.
+packaging/check-package.sh build-package
+packaging/autopkgtest.sh build-package/first
+packaging/apt-roundtrip.sh build-package/first
 
 scripts/check-format.sh

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Checks what `cmake --install` and `cpack -G DEB` deliver: every file where a Linux desktop
-looks for it, both freedesktop validators, the package's fields, contents and dependencies.
+"""Checks what `cmake --install` and the Debian package deliver: every file where a Linux
+desktop looks for it, both freedesktop validators, the package's fields, contents and
+dependencies.
 
-CTest runs one TestCase per entry after its fixture has staged the install tree or the package
-(see CMakeLists.txt); the paths come in through the environment.
+CTest runs InstallTree and Validators after its fixture has staged the install tree (see
+CMakeLists.txt). packaging/check-package.sh runs Package on the packages that dpkg-buildpackage
+made. The paths come in through the environment.
 """
 
 import gzip
@@ -31,8 +33,7 @@ INSTALLED = {
     "share/applications/tarvel.desktop": 0o644,
     "share/metainfo/tarvel.metainfo.xml": 0o644,
     "share/man/man1/tarvel.1.gz": 0o644,
-    "share/doc/tarvel/copyright": 0o644,
-    "share/doc/tarvel/changelog.gz": 0o644,
+    "libexec/tarvel/tarvel-headless": 0o755,
     "share/icons/hicolor/scalable/apps/tarvel.svg": 0o644,
     **{f"share/icons/hicolor/{n}x{n}/apps/tarvel.png": 0o644 for n in ICON_SIZES},
 }
@@ -92,9 +93,10 @@ class InstallTree(unittest.TestCase):
                 found[os.path.relpath(full, self.root)] = os.stat(full).st_mode & 0o777
         self.assertEqual(found, INSTALLED)
 
-    def test_program_is_an_executable(self):
-        with open(self.path("bin/tarvel"), "rb") as exe:
-            self.assertEqual(exe.read(4), b"\x7fELF")
+    def test_programs_are_executables(self):
+        for program in ("bin/tarvel", "libexec/tarvel/tarvel-headless"):
+            with self.subTest(program=program), open(self.path(program), "rb") as exe:
+                self.assertEqual(exe.read(4), b"\x7fELF")
 
     def test_icons_have_the_size_of_their_folder(self):
         for size in ICON_SIZES:
@@ -173,29 +175,31 @@ class Validators(unittest.TestCase):
 
 
 class Package(unittest.TestCase):
-    """The Debian package that cpack made."""
+    """The binary package that dpkg-buildpackage made, with its debug symbols beside it."""
 
     maxDiff = None
 
-    @staticmethod
-    def find_deb():
-        debs = [f for f in os.listdir(PACKAGE_DIR) if f.endswith(".deb")]
-        if len(debs) != 1:
-            raise AssertionError(f"expected one package in {PACKAGE_DIR}, found {debs}")
-        return os.path.join(PACKAGE_DIR, debs[0])
-
     @classmethod
     def setUpClass(cls):
-        cls.deb = cls.find_deb()
         cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+        cls.deb = os.path.join(PACKAGE_DIR, f"tarvel_{VERSION}_{cls.arch}.deb")
+        cls.tree = tempfile.TemporaryDirectory()
+        result = run(["dpkg-deb", "-x", cls.deb, cls.tree.name])
+        if result.returncode != 0:
+            raise AssertionError(f"cannot unpack {cls.deb}: {result.stderr}")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tree.cleanup()
 
     def field(self, name):
         result = run(["dpkg-deb", "-f", self.deb, name])
         self.assertEqual(result.returncode, 0, result.stderr)
         return result.stdout.strip()
 
-    def test_file_name_and_fields(self):
-        self.assertEqual(os.path.basename(self.deb), f"tarvel_{VERSION}_{self.arch}.deb")
+    def test_fields(self):
+        # The package's version comes from debian/changelog; it must be the project's version
+        # (CMakeLists.txt), which the build writes into the metainfo and the manual page.
         for name, expected in (("Package", "tarvel"), ("Version", VERSION),
                                ("Architecture", self.arch), ("Section", "utils"),
                                ("Priority", "optional")):
@@ -212,13 +216,17 @@ class Package(unittest.TestCase):
             match = re.fullmatch(r"([a-z0-9.+-]+)(?: \(>= ([^)]+)\))?", item)
             self.assertIsNotNone(match, f"unexpected dependency {item!r}")
             depends[match.group(1)] = match.group(2)
-        # dpkg-shlibdeps gives every library with the least version the program needs.
+        # dpkg-shlibdeps gives every library with the least version the programs need.
         for library in ("libgtk2.0-0", "libglib2.0-0", "libc6"):
             with self.subTest(library=library):
                 self.assertIn(library, depends)
                 self.assertIsNotNone(depends[library])
-        # The C++ library is linked into the program.
-        self.assertNotIn("libstdc++6", depends)
+        # The C++ library is a dependency exactly when a program links its shared object.
+        needed = set()
+        for program in ("usr/bin/tarvel", "usr/libexec/tarvel/tarvel-headless"):
+            dynamic = run(["readelf", "-dW", os.path.join(self.tree.name, program)]).stdout
+            needed.update(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
+        self.assertEqual("libstdc++6" in depends, "libstdc++.so.6" in needed)
         self.assertEqual([p for p in depends if p.endswith("-dev")], [])
 
     def test_contents_are_the_install_tree_under_usr(self):
@@ -232,19 +240,29 @@ class Package(unittest.TestCase):
                 folders.add(mode)
             else:
                 files[path] = mode
+        shipped = {**INSTALLED, "share/doc/tarvel/copyright": 0o644,
+                   "share/doc/tarvel/changelog.gz": 0o644}
         expected = {f"./usr/{path}": stat.filemode(stat.S_IFREG | perm)
-                    for path, perm in INSTALLED.items()}
+                    for path, perm in shipped.items()}
         self.assertEqual(files, expected)
         self.assertEqual(owners, {"root/root"})
         self.assertEqual(folders, {"drwxr-xr-x"})
 
-    def test_program_is_stripped(self):
-        with tempfile.TemporaryDirectory() as tree:
-            self.assertEqual(run(["dpkg-deb", "-x", self.deb, tree]).returncode, 0)
-            sections = run(["readelf", "-SW", os.path.join(tree, "usr/bin/tarvel")]).stdout
-        self.assertIn(".text", sections)
-        self.assertNotIn(".debug_info", sections)
-        self.assertNotIn(".symtab", sections)
+    def test_programs_are_stripped_and_their_symbols_in_the_debug_package(self):
+        debug_deb = os.path.join(PACKAGE_DIR, f"tarvel-dbgsym_{VERSION}_{self.arch}.deb")
+        debug_files = run(["dpkg-deb", "--contents", debug_deb]).stdout
+        for program in ("usr/bin/tarvel", "usr/libexec/tarvel/tarvel-headless"):
+            with self.subTest(program=program):
+                path = os.path.join(self.tree.name, program)
+                sections = run(["readelf", "-SW", path]).stdout
+                self.assertIn(".text", sections)
+                self.assertNotIn(".debug_info", sections)
+                self.assertNotIn(".symtab", sections)
+                note = run(["readelf", "-nW", path]).stdout
+                build_id = re.search(r"Build ID: ([0-9a-f]{2})([0-9a-f]+)", note)
+                self.assertIsNotNone(build_id, note)
+                self.assertIn(f"./usr/lib/debug/.build-id/{build_id.group(1)}/"
+                              f"{build_id.group(2)}.debug", debug_files)
 
     def test_apt_can_install_it(self):
         # A simulation: apt resolves the dependencies against this system's Debian release
@@ -253,17 +271,6 @@ class Package(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertRegex(result.stdout, rf"(?m)^Inst tarvel \({re.escape(VERSION)} ")
         self.assertNotRegex(result.stdout, r"(?m)^Remv ")
-
-
-
-class Lintian(unittest.TestCase):
-    """Debian's package checker: no error and no warning."""
-
-    def test_finds_nothing(self):
-        deb = Package.find_deb()
-        result = run(["lintian", "--fail-on", "error,warning", deb])
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
 
 
 if __name__ == "__main__":

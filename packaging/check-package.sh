@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian source package from this tree and, from it, the binary packages twice, as
+# Debian's reproducible builds check them: in two folders of different paths, the second one
+# 397 days later (faketime), with another umask, locale, time zone, home folder and
+# environment. The .deb files of both builds must be the same bytes. Then checks the first
+# build: lintian --pedantic on its .dsc, .changes and .deb files (every tag fails the check
+# unless debian/ overrides it with a reason), and the package checks of
+# tests/install/install_checks.py.
+#   packaging/check-package.sh [output folder, default build-package]
+# The first build's files stay in OUTPUT/first for packaging/autopkgtest.sh and
+# packaging/apt-roundtrip.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd -P)
+out=${1:-build-package}
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd -P)
+
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+project_version=$(sed -n 's/^project(Tarvel VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
+jobs=$(nproc)
+
+# The source package, as a maintainer uploads it. dpkg-source leaves out .git and the
+# build folders (debian/source/options).
+mkdir "$out/source"
+(cd "$out/source" && dpkg-source -b "$top" >/dev/null)
+dsc=$out/source/tarvel_$version.dsc
+
+# build FOLDER [command prefix...]: unpacks the source package into FOLDER and builds it there.
+build() {
+  local folder=$1
+  shift
+  mkdir -p "$folder"
+  dpkg-source -x "$dsc" "$folder/tarvel-$version" >/dev/null 2>&1
+  if ! (cd "$folder/tarvel-$version" &&
+        "$@" env DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc \
+        >"$folder/build.log" 2>&1); then
+    tail -n 60 "$folder/build.log"
+    echo "check-package: the package build in $folder failed; its log: $folder/build.log" >&2
+    exit 1
+  fi
+}
+
+echo "check-package: first build"
+build "$out/first" env LC_ALL=C.UTF-8 TZ=UTC bash -c 'umask 0022 && exec "$@"' umask-0022
+echo "check-package: second build, elsewhere and later"
+mkdir -p "$out/second-home"
+# man-db's seccomp sandbox refuses the semaphore that libfaketime shares between processes,
+# so the manual page check would fail for that alone.
+build "$out/second/a/longer/path" \
+  faketime -f +397d \
+  env LC_ALL=de_DE.UTF-8 LANGUAGE=de TZ=Etc/GMT-14 HOME="$out/second-home" \
+  TARVEL_CHECK_PACKAGE_VARIED=1 MAN_DISABLE_SECCOMP=1 \
+  bash -c 'umask 0002 && exec "$@"' umask-0002
+
+different=0
+for deb in "$out"/first/*.deb; do
+  other=$out/second/a/longer/path/$(basename "$deb")
+  if cmp -s "$deb" "$other"; then
+    echo "reproducible: $(basename "$deb") $(sha256sum <"$deb" | cut -d' ' -f1)"
+  else
+    different=1
+    echo "NOT reproducible: $(basename "$deb")" >&2
+    sha256sum "$deb" "$other" >&2
+    echo "  see what differs with: diffoscope $deb $other" >&2
+  fi
+done
+[ "$different" -eq 0 ]
+
+# Every tag fails the check: fix its cause, or override it in debian/ with a comment that
+# says why.
+echo "check-package: lintian"
+lintian_out=$out/lintian.txt
+status=0
+lintian --pedantic --display-info --display-experimental --show-overrides \
+  --fail-on error,warning,info,pedantic,experimental \
+  "$out/first/tarvel_${version}_$(dpkg --print-architecture).changes" \
+  >"$lintian_out" 2>&1 || status=$?
+grep -v '^running with root privileges' "$lintian_out" || true
+for level in E W I P X O; do
+  printf '%s: %s  ' "$level" "$(grep -c "^$level: " "$lintian_out" || true)"
+done
+echo
+[ "$status" -eq 0 ]
+
+echo "check-package: package checks"
+TARVEL_SOURCE_DIR=$top TARVEL_PACKAGE_DIR=$out/first TARVEL_VERSION=$project_version \
+  PYTHONDONTWRITEBYTECODE=1 python3 tests/install/install_checks.py Package
