@@ -14,8 +14,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd -P)
 out=${1:-build-package}
+# The output folder is emptied first, but only one that this script made.
+if [ -n "$(ls -A "$out" 2>/dev/null)" ] && [ ! -e "$out/.check-package" ]; then
+  echo "check-package: $out holds files that this script did not make; not touching it" >&2
+  exit 1
+fi
 rm -rf "$out"
 mkdir -p "$out"
+touch "$out/.check-package"
 out=$(cd "$out" && pwd -P)
 
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
