@@ -74,6 +74,8 @@ for deb in "$out"/first/*.deb; do
   fi
 done
 [ "$different" -eq 0 ]
+# The packages, their .changes and the build logs stay; the unpacked build trees go.
+rm -rf "$out/first/tarvel-$version" "$out/second/a/longer/path/tarvel-$version"
 
 # Every tag fails the check: fix its cause, or override it in debian/ with a comment that
 # says why.
