@@ -146,12 +146,17 @@ class Look:
 # What shows that a GTK 2 theme really loaded: the engines its gtkrc names, which GTK loads into
 # the program (a missing one makes GTK fall back to its own drawing with a warning that is easy
 # to miss), and the window background colour the theme gives, which only its gtkrc sets.
+# The colour it gives text boxes is here too, for the tests that look at them.
 THEMES = {
-    None: {"engines": (), "background": (220, 218, 213)},
-    "Adwaita": {"engines": ("libadwaita.so",), "background": (232, 232, 231)},
-    "Adwaita-dark": {"engines": ("libadwaita.so",), "background": (51, 57, 59)},
-    "HighContrast": {"engines": ("libhcengine.so",), "background": (255, 255, 255)},
-    "Menta": {"engines": ("libmurrine.so",), "background": (212, 212, 212)},
+    None: {"engines": (), "background": (220, 218, 213), "text box": (255, 255, 255)},
+    "Adwaita": {"engines": ("libadwaita.so",), "background": (232, 232, 231),
+                "text box": (255, 255, 255)},
+    "Adwaita-dark": {"engines": ("libadwaita.so",), "background": (51, 57, 59),
+                     "text box": (35, 39, 41)},
+    "HighContrast": {"engines": ("libhcengine.so",), "background": (255, 255, 255),
+                     "text box": (255, 255, 255)},
+    "Menta": {"engines": ("libmurrine.so",), "background": (212, 212, 212),
+              "text box": (247, 247, 247)},
 }
 
 
