@@ -21,22 +21,22 @@ bool AccessibilityActive() {
   return loaded;
 }
 
-WidgetPeer::WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container)
-    : outer_(outer), main_(main), container_(container) {}
+WidgetPeer::WidgetPeer(GtkWidget* outer, GtkWidget* core, GtkWidget* container)
+    : outer_(outer), core_(core), container_(container) {}
 
 WidgetPeer::~WidgetPeer() {
   // The widgets go away with the control: nothing of ours may run while they are destroyed.
   g_signal_handlers_disconnect_matched(outer_.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                        this);
-  if (main_ != outer_.get()) {
-    g_signal_handlers_disconnect_matched(main_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+  if (core_ != outer_.get()) {
+    g_signal_handlers_disconnect_matched(core_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
   }
 }
 
 void WidgetPeer::Attach(TControl& owner) {
   owner_ = &owner;
   g_object_set_data(G_OBJECT(outer_.get()), kControlKey, &owner);
-  g_object_set_data(G_OBJECT(main_), kControlKey, &owner);
+  g_object_set_data(G_OBJECT(core_), kControlKey, &owner);
 }
 
 TControl* ControlOf(GtkWidget* widget) {
@@ -68,7 +68,7 @@ TControl::TControl(std::unique_ptr<WidgetPeer> peer) : peer_(std::move(peer)) {
 TControl::~TControl() = default;
 
 void TControl::SetName(std::string_view name) {
-  gtk_widget_set_name(peer_->main(), std::string(name).c_str());
+  gtk_widget_set_name(peer_->core(), std::string(name).c_str());
 }
 
 void TControl::SetParent(TWinControl& parent) {
@@ -154,14 +154,14 @@ double TControl::Overflow() const {
   if (auto_height_) {
     // GTK 2's default theme, with its default font at 96 dpi, draws a label 2 pixels and an edit
     // box 4 pixels taller than their designed heights; the layout is made for that look.
-    const int drawn = height_ + (GTK_IS_ENTRY(peer_->main()) ? 4 : 2);
+    const int drawn = height_ + (GTK_IS_ENTRY(peer_->core()) ? 4 : 2);
     overflow = std::max(overflow, static_cast<double>(natural.height) / drawn);
   }
   return overflow;
 }
 
 void TControl::MakeLegible(TColor surface) {
-  GtkWidget* widget = peer_->main();
+  GtkWidget* widget = peer_->core();
   // A check box's caption is the label inside it.
   if (GTK_IS_BUTTON(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
   const bool entry = GTK_IS_ENTRY(widget);
@@ -187,10 +187,10 @@ void TControl::MakeLegible(TColor surface) {
 void TControl::SetBiDiMode(TBiDiMode mode) {
   bidi_mode_ = mode;
   const GtkTextDirection direction = mode == bdRightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR;
-  gtk_widget_set_direction(peer_->main(), direction);
+  gtk_widget_set_direction(peer_->core(), direction);
   // A caption inside a button follows the button's reading direction.
-  if (GTK_IS_BIN(peer_->main())) {
-    if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(peer_->main()))) {
+  if (GTK_IS_BIN(peer_->core())) {
+    if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(peer_->core()))) {
       gtk_widget_set_direction(child, direction);
     }
   }
@@ -212,13 +212,13 @@ void TControl::SetShowHint(bool show) {
   const char* tooltip = show && !hint_.empty() ? hint_.c_str() : nullptr;
   if (tooltip == nullptr && !tooltip_shown_) return;
   // Tooltip text, never markup: the hint is shown as written.
-  gtk_widget_set_tooltip_text(peer_->main(), tooltip);
+  gtk_widget_set_tooltip_text(peer_->core(), tooltip);
   tooltip_shown_ = tooltip != nullptr;
 }
 
 void TControl::SetFont(const TFont& font) {
   font_ = font;
-  GtkWidget* widget = peer_->main();
+  GtkWidget* widget = peer_->core();
   PangoFontDescription* description = pango_font_description_new();
   if (font.Height < 0) {
     pango_font_description_set_absolute_size(description, Scaled(-font.Height) * PANGO_SCALE);
@@ -239,7 +239,7 @@ void TControl::SetFont(const TFont& font) {
 void TControl::SetColor(TColor color) {
   color_ = color;
   if (color == clDefault) return;
-  GtkWidget* widget = peer_->main();
+  GtkWidget* widget = peer_->core();
   // An edit box's colour is bound to it by the form before it is shown (TForm::Show).
   if (GTK_IS_ENTRY(widget)) return;
   const GdkColor background = ToGdkColor(color);
@@ -248,15 +248,15 @@ void TControl::SetColor(TColor color) {
 
 void TControl::SetAccessibleName(std::string_view name) {
   if (!AccessibilityActive()) return;
-  atk_object_set_name(gtk_widget_get_accessible(peer_->main()), std::string(name).c_str());
+  atk_object_set_name(gtk_widget_get_accessible(peer_->core()), std::string(name).c_str());
 }
 
 void TControl::SetAccessibleLabel(TControl& label) {
   if (!AccessibilityActive()) return;
   // Only the label points at the control. A control labelled by a label is spoken by the
   // label's text instead of its own name, and a row label names several boxes.
-  atk_object_add_relationship(gtk_widget_get_accessible(label.Peer().main()),
-                              ATK_RELATION_LABEL_FOR, gtk_widget_get_accessible(peer_->main()));
+  atk_object_add_relationship(gtk_widget_get_accessible(label.Peer().core()),
+                              ATK_RELATION_LABEL_FOR, gtk_widget_get_accessible(peer_->core()));
 }
 
 void TWinControl::BuildFocusChains() {

@@ -370,7 +370,7 @@ void TForm::FitToDesktop() {
   std::string styles;
   std::vector<GtkWidget*> coloured;
   for (const auto& component : components_) {
-    GtkWidget* widget = component->Peer().main();
+    GtkWidget* widget = component->Peer().core();
     if (!GTK_IS_ENTRY(widget) || component->color_ == clDefault) continue;
     const TColor color = component->color_;
     char rgb[7];

@@ -11,7 +11,7 @@
 
 namespace {
 
-// ---- Group box: a frame whose caption label is the control's main widget, holding a fixed
+// ---- Group box: a frame whose caption label is the control's core widget, holding a fixed
 // container as its client area.
 
 std::unique_ptr<WidgetPeer> MakeGroupBoxPeer() {
@@ -107,11 +107,11 @@ std::unique_ptr<WidgetPeer> MakeCheckBoxPeer() {
 
 TGroupBox::TGroupBox() : TWinControl(MakeGroupBoxPeer()) {}
 
-std::string TGroupBox::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().main())); }
+std::string TGroupBox::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().core())); }
 
 void TGroupBox::SetCaption(std::string_view caption) {
   const CodeChange change;
-  gtk_label_set_text(GTK_LABEL(Peer().main()), std::string(caption).c_str());
+  gtk_label_set_text(GTK_LABEL(Peer().core()), std::string(caption).c_str());
 }
 
 void TGroupBox::SetClientSize(int width, int height) {
@@ -133,46 +133,46 @@ void TGroupBox::ApplyClientSize() {
   const GtkStyle* style = gtk_widget_get_style(frame);
   const int client_height = Scaled(client_height_);
   gtk_widget_set_size_request(
-      Peer().main(), -1,
+      Peer().core(), -1,
       Scaled(Top() + Height()) - Scaled(Top()) - client_height - style->ythickness);
   gtk_widget_set_size_request(Peer().container(), Scaled(client_width_), client_height);
 }
 
 TLabel::TLabel() : TControl(MakeLabelPeer()) { SetAutoSize(true, true); }
 
-std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().main())); }
+std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Peer().core())); }
 
 void TLabel::SetCaption(std::string_view caption) {
   // The same text again would still make GTK lay out and repaint the whole window; the entry
   // makes this check itself.
-  if (caption == gtk_label_get_text(GTK_LABEL(Peer().main()))) return;
+  if (caption == gtk_label_get_text(GTK_LABEL(Peer().core()))) return;
   const CodeChange change;
-  gtk_label_set_text(GTK_LABEL(Peer().main()), std::string(caption).c_str());
+  gtk_label_set_text(GTK_LABEL(Peer().core()), std::string(caption).c_str());
 }
 
 TEdit::TEdit() : TWinControl(MakeEditPeer()) { SetAutoSize(false, true); }
 
-std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Peer().main())); }
+std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Peer().core())); }
 
 void TEdit::SetText(std::string_view text) {
   const CodeChange change;
-  gtk_entry_set_text(GTK_ENTRY(Peer().main()), std::string(text).c_str());
+  gtk_entry_set_text(GTK_ENTRY(Peer().core()), std::string(text).c_str());
 }
 
 int TEdit::SelStart() const {
   gint start = 0;
   gint end = 0;
-  if (gtk_editable_get_selection_bounds(GTK_EDITABLE(Peer().main()), &start, &end)) return start;
-  return gtk_editable_get_position(GTK_EDITABLE(Peer().main()));
+  if (gtk_editable_get_selection_bounds(GTK_EDITABLE(Peer().core()), &start, &end)) return start;
+  return gtk_editable_get_position(GTK_EDITABLE(Peer().core()));
 }
 
 void TEdit::SelectAll() {
   const CodeChange change;
-  gtk_editable_select_region(GTK_EDITABLE(Peer().main()), 0, -1);
+  gtk_editable_select_region(GTK_EDITABLE(Peer().core()), 0, -1);
 }
 
 void TEdit::SetReadOnly(bool read_only) {
-  gtk_editable_set_editable(GTK_EDITABLE(Peer().main()), read_only ? FALSE : TRUE);
+  gtk_editable_set_editable(GTK_EDITABLE(Peer().core()), read_only ? FALSE : TRUE);
 }
 
 void TEdit::EditingDone() {
@@ -183,9 +183,9 @@ TCheckBox::TCheckBox() : TWinControl(MakeCheckBoxPeer()) { SetAutoSize(true, fal
 
 void TCheckBox::SetCaption(std::string_view caption) {
   const CodeChange change;
-  gtk_button_set_label(GTK_BUTTON(Peer().main()), std::string(caption).c_str());
+  gtk_button_set_label(GTK_BUTTON(Peer().core()), std::string(caption).c_str());
 }
 
 bool TCheckBox::Checked() const {
-  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Peer().main())) != FALSE;
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Peer().core())) != FALSE;
 }

@@ -29,17 +29,17 @@ class WidgetHolder {
 };
 
 // The widgets of one control. `outer` is what the parent's container holds (the frame of a
-// group box, the window of a form); `main` carries the text, the colours, the tooltip and the
+// group box, the window of a form); `core` carries the text, the colours, the tooltip and the
 // accessible name; children go into `container`.
 class WidgetPeer {
  public:
-  WidgetPeer(GtkWidget* outer, GtkWidget* main, GtkWidget* container = nullptr);
+  WidgetPeer(GtkWidget* outer, GtkWidget* core, GtkWidget* container = nullptr);
   WidgetPeer(const WidgetPeer&) = delete;
   WidgetPeer& operator=(const WidgetPeer&) = delete;
   ~WidgetPeer();
 
   GtkWidget* outer() const { return outer_.get(); }
-  GtkWidget* main() const { return main_; }
+  GtkWidget* core() const { return core_; }
   GtkWidget* container() const { return container_; }
 
   // Called once the control that owns this peer exists.
@@ -51,7 +51,7 @@ class WidgetPeer {
 
  private:
   WidgetHolder outer_;
-  GtkWidget* main_;
+  GtkWidget* core_;
   GtkWidget* container_;
   TControl* owner_ = nullptr;
 };
