@@ -678,7 +678,7 @@ void TTarvel_Form::NameForAccessibility() {
     }
     if (row.field) {
       spoken_[static_cast<std::size_t>(*row.field)] = spoken;
-      if (Info(*row.field).kind == FieldKind::Label) name += " " + Text(*row.field);
+      if (Info(*row.field).kind == FieldKind::Label) name.append(" ").append(Text(*row.field));
     }
     control.SetAccessibleName(name);
   }
