@@ -226,8 +226,10 @@ Digits LargeIntegerDigits(long double m, int precision) {
   return LeadingDigits(std::string_view(exact, static_cast<std::size_t>(length)), precision);
 }
 
-// D1 to D6 for a finite magnitude above zero.
-Digits GenerateDigits(long double m, int precision) {
+// D1 to D6 for a finite magnitude above zero. Kept out of line: inlined into FloatToStrF it
+// made a recalculation chain, with its mix of values, take twice the time for the same
+// instructions.
+[[gnu::noinline]] Digits GenerateDigits(long double m, int precision) {
   if (m >= 0x1p64L) return LargeIntegerDigits(m, precision);
   const auto integer = static_cast<std::uint64_t>(m);  // exact: truncates below 2^64
   char integer_text[24];
