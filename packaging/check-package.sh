@@ -78,12 +78,11 @@ done
 rm -rf "$out/first/tarvel-$version" "$out/second/a/longer/path/tarvel-$version"
 
 # Every tag fails the check: fix its cause, or override it in debian/ with a comment that
-# says why.
+# says why. Overridden tags are listed (O:) but pass.
 echo "check-package: lintian"
 lintian_out=$out/lintian.txt
 status=0
 lintian --pedantic --display-info --display-experimental --show-overrides \
-  --fail-on error,warning,info,pedantic,experimental \
   "$out/first/tarvel_${version}_$(dpkg --print-architecture).changes" \
   >"$lintian_out" 2>&1 || status=$?
 grep -v '^running with root privileges' "$lintian_out" || true
@@ -91,7 +90,12 @@ for level in E W I P X O; do
   printf '%s: %s  ' "$level" "$(grep -c "^$level: " "$lintian_out" || true)"
 done
 echo
-[ "$status" -eq 0 ]
+# Status 2 means tags were found at the level lintian fails on; anything else is its own error.
+[ "$status" -eq 0 ] || [ "$status" -eq 2 ]
+if grep -q '^[EWIPX]: ' "$lintian_out"; then
+  echo "check-package: lintian found the tags above" >&2
+  exit 1
+fi
 
 echo "check-package: package checks"
 TARVEL_SOURCE_DIR=$top TARVEL_PACKAGE_DIR=$out/first TARVEL_VERSION=$project_version \
