@@ -874,6 +874,24 @@ class Headless:
         return texts, visible, checked
 
 
+def argb_pixels(path):
+    """The width, height and pixels of a PNG, each pixel as _NET_WM_ICON holds it: alpha, red,
+    green and blue from the top byte down."""
+    import gi  # noqa: PLC0415 - only the icon tests need GdkPixbuf
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf  # noqa: PLC0415
+
+    image = GdkPixbuf.Pixbuf.new_from_file(path).add_alpha(False, 0, 0, 0)
+    width, height, stride = image.get_width(), image.get_height(), image.get_rowstride()
+    data = image.get_pixels()
+    pixels = []
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = data[y * stride + 4 * x:y * stride + 4 * x + 4]
+            pixels.append(a << 24 | r << 16 | g << 8 | b)
+    return width, height, pixels
+
+
 def differences(seen, expected):
     """The lines 'name: window shows X, expected Y' for every differing entry."""
     return [f"{name}: window shows {seen.get(name)!r}, expected {value!r}"
@@ -940,24 +958,12 @@ class GuiTestCase(unittest.TestCase):
 
     def assert_application_icon(self, window, what):
         """The X window carries the drawing in window/tarvel_icon.png as its icon."""
-        import gi  # noqa: PLC0415 - only the icon tests need GdkPixbuf
-        gi.require_version("GdkPixbuf", "2.0")
-        from gi.repository import GdkPixbuf  # noqa: PLC0415
-
         out = run(["xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c", " = $0+",
                    "_NET_WM_ICON"])
         self.assertIn("=", out, f"{what} has an icon")
         values = [int(v) for v in out.split("=", 1)[1].split(",")]
-        image = GdkPixbuf.Pixbuf.new_from_file(ICON).add_alpha(False, 0, 0, 0)
-        width, height, stride = image.get_width(), image.get_height(), image.get_rowstride()
+        width, height, expected = argb_pixels(ICON)
         self.assertEqual(values[:2], [width, height], f"the width and height of {what}'s icon")
-        pixels = image.get_pixels()
-        # _NET_WM_ICON holds each pixel as alpha, red, green and blue from the top byte down.
-        expected = []
-        for y in range(height):
-            for x in range(width):
-                r, g, b, a = pixels[y * stride + 4 * x:y * stride + 4 * x + 4]
-                expected.append(a << 24 | r << 16 | g << 8 | b)
         self.assertEqual(values[2:2 + width * height], expected,
                          f"{what}'s icon is the drawing in window/tarvel_icon.png")
 

@@ -22,23 +22,6 @@ def mwm_set(value, bits):
     return set(bits) - granted if value & MWM_ALL else granted
 
 
-def argb_pixels(path):
-    """The pixels of a PNG as _NET_WM_ICON holds them: alpha, red, green, blue from the top."""
-    import gi  # noqa: PLC0415 - only the icon tests need GdkPixbuf
-    gi.require_version("GdkPixbuf", "2.0")
-    from gi.repository import GdkPixbuf  # noqa: PLC0415
-
-    image = GdkPixbuf.Pixbuf.new_from_file(path).add_alpha(False, 0, 0, 0)
-    width, height, stride = image.get_width(), image.get_height(), image.get_rowstride()
-    data = image.get_pixels()
-    pixels = []
-    for y in range(height):
-        for x in range(width):
-            r, g, b, a = data[y * stride + 4 * x:y * stride + 4 * x + 4]
-            pixels.append(a << 24 | r << 16 | g << 8 | b)
-    return pixels
-
-
 class StartupTest(gui.GuiTestCase):
 
     def test_frame_is_a_fixed_size_dialog_frame_named_tarvel(self):
@@ -143,7 +126,7 @@ class StartupTest(gui.GuiTestCase):
                     png = os.path.join(folder, f"{size}.png")
                     gui.run(["rsvg-convert", f"--width={size}", f"--height={size}",
                              f"--output={png}", svg])
-                    rendered = argb_pixels(png)
+                    _, _, rendered = gui.argb_pixels(png)
                     self.assertEqual(len(images[(size, size)]), size * size)
                     self.assertEqual(images[(size, size)], rendered,
                                      f"the {size}-pixel icon is the drawing in tarvel.svg")
