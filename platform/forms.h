@@ -66,6 +66,8 @@ class TForm : public TWinControl {
   friend struct FormAnnouncer;
   void FitToDesktop();
   void ApplyScale(double scale) override;
+  // Moves the window to its requested position, or as near as keeps a grown one on the work area.
+  void PlaceOnDesktop();
 
   std::vector<std::unique_ptr<TControl>> components_;
   bool layout_loaded_ = false;

@@ -112,6 +112,8 @@ struct Signal<Function> {
   }
 };
 
+// Finds the icon "MAINICON" among the program's resources, for the windows to come.
+void LoadApplicationIcon();
 // Gives a top-level window the application icon when it is realized: its pixels, as window
 // managers read them. GTK's own default icon would also draw an old-style icon pixmap through
 // shared memory at every start, for window managers that no longer exist.

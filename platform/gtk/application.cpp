@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "float_env.h"
+#include "forms.h"
+#include "keys.h"
+#include "widgetset.h"
+
+TApplication Application;
+bool RequireDerivedFormResource = false;
+
+namespace {
+
+void WriteOut(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+[[noreturn]] void AnotherException() {
+  WriteOut("there was another exception during showing the first exception");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+void WriteStackTrace() {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  WriteOut("Stack trace:");
+  std::fflush(stdout);
+  backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+}
+
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+TApplication::~TApplication() {
+  const CodeChange change;
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Initialize() {
+  gtk_init(nullptr, nullptr);
+  g_set_prgname(Title().c_str());
+  SetFloatEnvironment();
+  WatchHeldKeys();
+  LoadApplicationIcon();
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {
+  if (RequireDerivedFormResource && type != typeid(TForm) && !form->layout_loaded_) {
+    throw EResNotFound("Form resource " + ClassName(type) + " not found");
+  }
+  TForm& created = *form;
+  forms_.push_back(std::move(form));
+  if (main_form_ == nullptr) main_form_ = &created;
+  if (created.OnCreate) Guarded(&created, [&] { created.OnCreate(&created); });
+}
+
+void TApplication::Run() {
+  if (main_form_ == nullptr) return;
+  main_form_->Show();
+  gtk_main();
+}
+
+void TApplication::Terminate() {
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void TApplication::HandleException(TObject*) noexcept {
+  if (showing_exception_) AnotherException();
+  showing_exception_ = true;
+  try {
+    const std::exception_ptr current = std::current_exception();
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+      WriteOut(std::string("TApplication.HandleException ") + error.what());
+      WriteStackTrace();
+      ShowException(error);
+    } catch (...) {
+      const Exception unknown("Unknown error");
+      WriteOut("TApplication.HandleException " + unknown.Message());
+      WriteStackTrace();
+      ShowException(unknown);
+    }
+  } catch (...) {
+    AnotherException();
+  }
+  showing_exception_ = false;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  std::string message = error.what();
+  if (!message.empty() && message.back() != '.') message += '.';
+  const std::string text = message +
+                           "\n\nPress OK to ignore and risk data corruption."
+                           "\nPress Cancel to kill the program.";
+  if (RunMessageDialog(GTK_MESSAGE_ERROR, Title(), text, true) != GTK_RESPONSE_OK) {
+    // Cancel, Escape or closing the dialog: end at once, running nothing more.
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+}
+
+std::string TApplication::Title() const {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0) return {};
+  std::string_view name(path, static_cast<std::size_t>(length));
+  name.remove_prefix(name.rfind('/') + 1);
+  // The extension goes; a name that only starts with a dot has none.
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    name.remove_suffix(name.size() - dot);
+  }
+  return std::string(name);
+}
