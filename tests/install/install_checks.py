@@ -42,6 +42,10 @@ INSTALLED = {
 # appstreamcli gives about that is lowered so that everything else fails the check.
 APPSTREAM_OVERRIDE = "--override=cid-desktopapp-is-not-rdns=pedantic"
 
+# AppStream 1.0 wants the developer as <developer id="...">, a tag that AppStream 0.16
+# (Debian 12) does not know yet: there, that tag alone may be reported, as an info.
+APPSTREAM_BEFORE_DEVELOPER_TAG = {"unknown-tag developer"}
+
 # The window's icon, and how far the scalable icon rendered at its size may differ from it
 # (root mean square over all channels, 0 to 1). The two are one drawing rendered by two
 # libraries: they differ by about 0.06 at the anti-aliased edges, a colour changed or the
@@ -133,18 +137,25 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(root.find("releases/release").get("version"), VERSION)
         image = root.findtext("screenshots/screenshot[@type='default']/image")
         self.assertRegex(image, r"^https://[^@]+\.png$")
+        self.assertRegex(root.findtext("url[@type='homepage']"), r"^https://")
+        self.assertTrue(root.find("developer").get("id"))
+        self.assertTrue(root.findtext("developer/name"))
 
     def test_manual_page_renders_without_warnings(self):
         with tempfile.NamedTemporaryFile(suffix=".1") as page:
             with gzip.open(self.path("share/man/man1/tarvel.1.gz")) as packed:
                 page.write(packed.read())
             page.flush()
+            # Into a pipe, man removes the formatting (bold, underlining: overstrikes, or SGR
+            # sequences from groff 1.23 on) unless MAN_KEEP_FORMATTING is set, to any value.
+            env = {name: value for name, value in os.environ.items()
+                   if name != "MAN_KEEP_FORMATTING"}
             result = run(["man", "--warnings", "-E", "UTF-8", "-l", page.name],
-                         env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": "0",
-                              "LC_ALL": "C.UTF-8", "MANPAGER": "cat", "PAGER": "cat"})
+                         env={**env, "MANWIDTH": "80", "LC_ALL": "C.UTF-8", "MANPAGER": "cat",
+                              "PAGER": "cat"})
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, "")
-        text = re.sub(r".\x08", "", result.stdout)
+        text = result.stdout
         for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "GROUPS", "NUMBERS",
                         "NEGATIVE AMOUNTS"):
             self.assertRegex(text, rf"(?m)^{heading}$")
@@ -162,16 +173,22 @@ class Validators(unittest.TestCase):
                       os.path.join(self.root, "share/applications/tarvel.desktop")])
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
 
+    def validate(self, command, path):
+        result = run(["appstreamcli", command, "--no-net", "--strict", APPSTREAM_OVERRIDE, path])
+        if result.returncode == 0:
+            return
+        issues = set(re.findall(r"(?m)^\s*[EWI]: [^:\s]+:[^:\s]*: (.*?)\s*$", result.stdout))
+        version = run(["appstreamcli", "--version"]).stdout
+        old = re.search(r"AppStream version: 0\.", version) is not None
+        if not (old and issues and issues <= APPSTREAM_BEFORE_DEVELOPER_TAG):
+            self.fail(result.stdout + result.stderr)
+
     def test_metainfo(self):
-        result = run(["appstreamcli", "validate", "--no-net", "--strict", APPSTREAM_OVERRIDE,
-                      os.path.join(self.root, "share/metainfo/tarvel.metainfo.xml")])
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.validate("validate", os.path.join(self.root, "share/metainfo/tarvel.metainfo.xml"))
 
     def test_install_tree(self):
         # Also finds a metainfo whose desktop entry or icon is missing from the tree.
-        result = run(["appstreamcli", "validate-tree", "--no-net", "--strict",
-                      APPSTREAM_OVERRIDE, self.root])
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.validate("validate-tree", self.root)
 
 
 class Package(unittest.TestCase):
