@@ -58,7 +58,7 @@ mkdir -p "$out/second-home"
 build "$out/second/a/longer/path" \
   faketime -f +397d \
   env LC_ALL=de_DE.UTF-8 LANGUAGE=de TZ=Etc/GMT-14 HOME="$out/second-home" \
-  TARVEL_CHECK_PACKAGE_VARIED=1 MAN_DISABLE_SECCOMP=1 \
+  MAN_DISABLE_SECCOMP=1 \
   bash -c 'umask 0002 && exec "$@"' umask-0002
 
 different=0
