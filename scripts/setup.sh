@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake pkg-config clang clang-format libclang-rt-14-dev locales
+  build-essential cmake pkg-config clang clang-format libclang-rt-dev locales
   libgtk2.0-dev libgtest-dev libbenchmark-dev
   # window tests and screenshots; memcheck for the memory test
   valgrind
