@@ -13,13 +13,13 @@ A process can serve one desktop only (see tarvel_gui.Desktop), so the test runs 
 once more for each desktop of the table, with TARVEL_DESKTOP naming it.
 """
 
-import collections
 import os
 import subprocess
 import sys
 import unittest
 
 import tarvel_gui as gui
+import window_view
 
 UHD = (3840, 2160)  # the other desktops have the tests' usual 1920 by 1080 screen
 
@@ -39,81 +39,6 @@ DESKTOPS = {
     "menta-96": gui.Look("Menta", 96),
 }
 
-DESIGNED_CLIENT_WIDTH = 577
-
-# What is checked on each desktop, in the order of the summary line.
-CHECKS = ("screen", "texts", "overlaps", "colours", "contrast", "recalculation")
-
-# The input boxes, yellow on every desktop; every other box is a result box.
-INPUT_BOXES = {"eNikBaseConz", "eNikBasePG", "eNikBaseConzDest", "eFlvConz", "eFlvPG",
-               "eFlvBrand", "eNullBasePG", "eNullBasePGQual", "eNullBaseVGQual",
-               "eNullBaseFlow", "eNullBaseMix", "eMixAmt"}
-YELLOW = (255, 255, 0)
-
-# The controls that overlap in the designed window (GTK 2's default theme at 96 dpi), by how
-# many pixels: a box's frame is 25 pixels high at the designed font while the rows are 24
-# (22 in the Mix group) apart, two columns of the Nuller group are 58 pixels apart, the line
-# under a label's text reaches into the box below, and the check box stands beside the
-# caption of its group.
-DESIGNED_OVERLAPS = {
-    frozenset(pair): depth for pair, depth in (
-        (("eNikBaseConz", "eNikBasePG"), 1), (("eNikBasePG", "eNikBaseVG"), 1),
-        (("eNikBaseConzDest", "eNikBasePGDest"), 1), (("eNikBasePGDest", "eNikBaseVGDest"), 1),
-        (("eNikBaseVGDest", "eNikVol"), 1), (("eFlvConz", "eFlvPGDest"), 1),
-        (("eFlvPGDest", "eFlvVGDest"), 1), (("eFlvPG", "eFlvVG"), 1),
-        (("eFlvVG", "eFlvBrand"), 1), (("eFlvVGDest", "eFlvBrand"), 1),
-        (("eNullBasePG", "eNullBaseVG"), 1), (("eNullBaseVG", "eNullBasePGQual"), 1),
-        (("eNullBasePGQual", "eNullBaseVGQual"), 1), (("eNullBaseVGQual", "eNullBaseFlow"), 1),
-        (("eNullPG", "eNullVG"), 1), (("eNullMixPG", "eNullMixVG"), 1),
-        (("eNullMixVG", "eNullMixFlow"), 1), (("eMixAmt", "eMixNik"), 1),
-        (("eMixNik", "eMixFlv"), 1), (("eMixFlv", "eMixNull"), 1), (("eMixPG", "eMixVG"), 3),
-        (("eMixVG", "eMixFlow"), 1), (("eNullBasePG", "eNullPG"), 1),
-        (("eNullBasePG", "eNullVG"), 1), (("eNullBaseVG", "eNullPG"), 1),
-        (("eNullBaseVG", "eNullVG"), 1), (("Nikotin/Nikotin Basis Volumen in %", "eNikBaseVG"), 1),
-        (("Nuller", "cbNullCan"), 5),
-    )
-}
-
-
-def intersection(a, b):
-    """The rectangle two (x, y, width, height) rectangles share, or None."""
-    left, top = max(a[0], b[0]), max(a[1], b[1])
-    right, bottom = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
-    return (left, top, right - left, bottom - top) if right > left and bottom > top else None
-
-
-def inside(inner, outer):
-    return (inner[0] >= outer[0] and inner[1] >= outer[1]
-            and inner[0] + inner[2] <= outer[0] + outer[2]
-            and inner[1] + inner[3] <= outer[1] + outer[3])
-
-
-def luminance(rgb):
-    """Relative luminance of an sRGB colour, as WCAG 2 defines it."""
-    def linear(value):
-        value /= 255
-        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
-    red, green, blue = (linear(v) for v in rgb)
-    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
-
-
-def contrast(a, b):
-    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
-    return (lighter + 0.05) / (darker + 0.05)
-
-
-class Item:
-    """One thing the window shows: a control's extents and, where it shows a text, where that
-    text is drawn (screen coordinates)."""
-
-    def __init__(self, key, role, group, extents, text, text_extents):
-        self.key, self.role, self.group = key, role, group
-        self.extents, self.text, self.text_extents = extents, text, text_extents
-
-    def __repr__(self):
-        return self.key
-
-
 class DesktopTest(gui.GuiTestCase):
     """One desktop of the table, named by TARVEL_DESKTOP."""
 
@@ -126,145 +51,28 @@ class DesktopTest(gui.GuiTestCase):
         cls.look = DESKTOPS[os.environ["TARVEL_DESKTOP"]]
         cls.desktop = gui.shared_desktop(cls.look)
 
-    def read_window(self):
-        """Every label, box and the check box with its group, and every group box."""
-        atspi = self.desktop.atspi
-        by_name = {value: key for key, value in gui.ACCESSIBLE_NAMES.items()}
-        items, groups = [], {}
-
-        def extents(acc):
-            return tuple(acc.queryComponent().getExtents(atspi.DESKTOP_COORDS))
-
-        def walk(acc, group):
-            role = acc.getRole()
-            if role == atspi.ROLE_PANEL and acc.name and group is None:
-                groups[acc.name] = extents(acc)
-                group = acc.name
-            elif role in (atspi.ROLE_LABEL, atspi.ROLE_TEXT, atspi.ROLE_CHECK_BOX):
-                text = acc.queryText()
-                value = text.getText(0, text.characterCount)
-                if not value:
-                    return  # the status bar's empty label
-                key = by_name.get(acc.name) or (f"{group}/{value}" if group and value != group
-                                                 else value)
-                items.append(Item(key, role, group, extents(acc), value, tuple(
-                    text.getRangeExtents(0, text.characterCount, atspi.DESKTOP_COORDS))))
-                return
-            for index in range(acc.childCount):
-                walk(acc.getChildAtIndex(index), group)
-
-        walk(self.app._accessible, None)  # noqa: SLF001 - the harness's handle on the window
-        return items, groups
-
     def test_window_whole_and_legible(self):
         app = self.start()
         self.assertEqual(app.look_problems(), [], f"the theme of {self.look} is in force")
-
-        problems = {check: [] for check in CHECKS}
 
         # One recalculation, then the focus to the check box (from the first box of the Mix
         # group, backwards), so that no box shows a selection or a caret, and the pointer off
         # the window, so that no tooltip covers it.
         self.edit("eNikBaseConzDest", "6")
         self.edit("eMixAmt", "250")
+        recalculation = []
         try:
             self.assert_like_headless(self.headless, "after a recalculation")
         except AssertionError as error:
-            problems["recalculation"].append(str(error))
+            recalculation.append(str(error))
         self.desktop.key("End", "shift+Tab")
         app.wait_focus("cbNullCan")
         self.desktop.move_mouse(0, 0)
         app.settle()
 
-        items, groups = self.read_window()
-        x0, y0, width, height = gui.window_geometry(app.window)
-        client = (x0, y0, width, height)
-        scale = width / DESIGNED_CLIENT_WIDTH
-
-        # The window, frame included, on the screen.
-        left, right, top, bottom = (int(v) for v in
-                                    gui.xprop(app.window, "_NET_FRAME_EXTENTS").split(","))
-        frame = (x0 - left, y0 - top, width + left + right, height + top + bottom)
-        if not inside(frame, (0, 0, *self.look.screen)):
-            problems["screen"].append(f"the window's frame {frame} is not inside the screen")
-
-        def overlap(item, rect, other, other_rect):
-            """Whether two rectangles overlap more than the designed window has them."""
-            shared = intersection(rect, other_rect)
-            if not shared:
-                return False
-            allowed = DESIGNED_OVERLAPS.get(frozenset((item.key, other.key)), 0) * scale
-            return min(shared[2], shared[3]) > allowed + (1 if allowed else 0)
-
-        # Each text whole: inside its own control (a box's within its frame) and the window (a
-        # label's inside its group box too), and covered by no box, check box or other text.
-        obstacles = [(i, i.extents) for i in items if i.role != self.desktop.atspi.ROLE_LABEL]
-        obstacles += [(i, i.text_extents) for i in items]
-        for item in items:
-            own = item.extents
-            if item.role == self.desktop.atspi.ROLE_TEXT:  # inside the box's frame
-                own = (own[0] + 2, own[1] + 2, own[2] - 4, own[3] - 4)
-            where = [("its control", own), ("the window", client)]
-            if item.group and item.role != self.desktop.atspi.ROLE_TEXT:
-                where.append((f"the group box {item.group}", groups[item.group]))
-            for what, rect in where:
-                if not inside(item.text_extents, rect):
-                    problems["texts"].append(f"{item.key}: its text {item.text!r} at "
-                                             f"{item.text_extents} reaches out of {what} at "
-                                             f"{rect}")
-            for other, rect in obstacles:
-                if other is not item and overlap(item, item.text_extents, other, rect):
-                    problems["texts"].append(f"{item.key}: its text {item.text!r} at "
-                                             f"{item.text_extents} is covered by {other.key} "
-                                             f"at {rect}")
-
-        # No two controls overlap beyond what the designed window has, grown with the scale.
-        for index, item in enumerate(items):
-            for other in items[index + 1:]:
-                if overlap(item, item.extents, other, other.extents):
-                    problems["overlaps"].append(f"{item.key} at {item.extents} and {other.key} "
-                                                f"at {other.extents} overlap")
-
-        # Colours as drawn: yellow input boxes, the others the theme's colour for text boxes,
-        # and every text against its background.
-        pixels = gui.Pixels(app.window)
-        text_box = gui.THEMES[self.look.theme]["text box"]
-
-        def colours(rect, skip=None):
-            """How often each colour occurs in a screen rectangle, without `skip`."""
-            found = collections.Counter()
-            for y in range(max(rect[1], y0), min(rect[1] + rect[3], y0 + height)):
-                for x in range(max(rect[0], x0), min(rect[0] + rect[2], x0 + width)):
-                    if not (skip and inside((x, y, 1, 1), skip)):
-                        found[pixels.pixel(x - x0, y - y0)] += 1
-            return found
-
-        ratios = {}
-        for item in items:
-            if item.role == self.desktop.atspi.ROLE_TEXT:
-                # The box's inside: its extents less a frame of 4 pixels, less its text.
-                x, y, w, h = item.extents
-                fill = colours((x + 4, y + 4, w - 8, h - 8), skip=item.text_extents)
-                fill = fill.most_common(1)[0][0] if fill else None
-                expected = YELLOW if item.key in INPUT_BOXES else text_box
-                if fill != expected:
-                    problems["colours"].append(f"{item.key} is filled with {fill}, not "
-                                               f"{expected}")
-            seen = colours(item.text_extents)
-            if not seen:
-                continue  # out of the window, reported above
-            background = seen.most_common(1)[0][0]
-            ink = max(seen, key=lambda colour, bg=background: contrast(colour, bg))
-            ratios[item.key] = contrast(ink, background)
-            if ratios[item.key] < 4.5:
-                problems["contrast"].append(f"{item.key}: its text {item.text!r} in {ink} on "
-                                            f"{background} has a contrast of "
-                                            f"{ratios[item.key]:.2f}:1")
-
-        lowest = sorted(ratios.items(), key=lambda pair: pair[1])[:3]
-        print(f"\n{self.look}: client {width}x{height} (scale {scale:.3f}); "
-              + "; ".join(f"{check} {len(found) or 'ok'}" for check, found in problems.items())
-              + "; lowest contrast " + ", ".join(f"{key} {ratio:.3f}" for key, ratio in lowest))
+        view = window_view.look_at(app, self.look.theme, (0, 0, *self.look.screen))
+        problems = {**view.problems, "recalculation": recalculation}
+        print(f"\n{self.look}: {view.summary()}; recalculation {len(recalculation) or 'ok'}")
         found = [f"{check}: {problem}" for check, found in problems.items() for problem in found]
         if found:
             self.fail(f"on {self.look}:\n  " + "\n  ".join(found))
