@@ -4,7 +4,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <bitset>
+#include <vector>
 
 std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
   switch (keyval) {
@@ -22,6 +24,9 @@ std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
       return '\r';
     case GDK_Escape:
       return '\x1b';
+    case GDK_KP_Decimal:
+    case GDK_KP_Separator:
+      return '.';
     default:
       break;
   }
@@ -33,8 +38,11 @@ std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
     if (unicode >= 'A' && unicode <= 'Z') return static_cast<char>(unicode - 'A' + 1);
     return std::nullopt;
   }
-  if (unicode > 0x7F) return '?';
-  return static_cast<char>(unicode);
+  return CommittedKeyChar(unicode);
+}
+
+char CommittedKeyChar(gunichar character) {
+  return character > 0x7F ? '?' : static_cast<char>(character);
 }
 
 namespace {
@@ -63,3 +71,84 @@ bool IsAutoRepeat(const GdkEventKey& press) {
 }
 
 void ForgetHeldKeys() { held.reset(); }
+
+namespace {
+
+// An entry whose commits go to a receiver, and once its input method has first committed, that
+// input method and the entry's own handler of the commits, kept blocked.
+struct CommitTarget {
+  GtkWidget* entry;
+  CommitReceiver receive;
+  gpointer data;
+  GtkIMContext* input_method = nullptr;
+  gulong entry_handler = 0;
+};
+
+std::vector<CommitTarget*> commit_targets;
+// While EnterCommitted hands a commit to the entry's own handler.
+bool entering = false;
+
+guint CommitSignal() {
+  static const guint id = g_signal_lookup("commit", GTK_TYPE_IM_CONTEXT);
+  return id;
+}
+
+// The entry keeps its input method to itself. Its handler of the commits, connected with the
+// entry as its data, tells which input method is the entry's the first time it commits.
+CommitTarget* TargetOf(GtkIMContext* input_method) {
+  for (CommitTarget* target : commit_targets) {
+    if (target->input_method == input_method) return target;
+  }
+  for (CommitTarget* target : commit_targets) {
+    if (target->input_method != nullptr) continue;
+    const gulong handler = g_signal_handler_find(
+        input_method, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), CommitSignal(), 0,
+        nullptr, nullptr, target->entry);
+    if (handler != 0) {
+      target->input_method = input_method;
+      target->entry_handler = handler;
+      g_signal_handler_block(input_method, handler);
+      return target;
+    }
+  }
+  return nullptr;
+}
+
+// Runs at every commit of any input method, before its handlers: a commit to one of the
+// receiving entries goes to its receiver, and the entry's own handler, blocked, skips it.
+gboolean InterceptCommit(GSignalInvocationHint*, guint, const GValue* params, gpointer) noexcept {
+  if (entering) return TRUE;
+  auto* input_method = GTK_IM_CONTEXT(g_value_get_object(&params[0]));
+  if (CommitTarget* target = TargetOf(input_method)) {
+    target->receive(target->entry, g_value_get_string(&params[1]), target->data);
+  }
+  return TRUE;
+}
+
+void ForgetCommitTarget(GtkWidget*, gpointer data) noexcept {
+  auto* target = static_cast<CommitTarget*>(data);
+  std::erase(commit_targets, target);
+  delete target;
+}
+
+}  // namespace
+
+void ReceiveCommits(GtkWidget* entry, CommitReceiver receive, gpointer data) {
+  static const gulong hook =
+      g_signal_add_emission_hook(CommitSignal(), 0, &InterceptCommit, nullptr, nullptr);
+  static_cast<void>(hook);
+  auto* target = new CommitTarget{entry, receive, data};
+  commit_targets.push_back(target);
+  g_signal_connect(entry, "destroy", G_CALLBACK(&ForgetCommitTarget), target);
+}
+
+void EnterCommitted(GtkWidget* entry, const char* text) {
+  const auto found = std::ranges::find(commit_targets, entry, &CommitTarget::entry);
+  if (found == commit_targets.end() || (*found)->input_method == nullptr) return;
+  const CommitTarget& target = **found;
+  entering = true;
+  g_signal_handler_unblock(target.input_method, target.entry_handler);
+  g_signal_emit(target.input_method, CommitSignal(), 0, text);
+  g_signal_handler_block(target.input_method, target.entry_handler);
+  entering = false;
+}

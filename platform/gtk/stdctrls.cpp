@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "keys.h"
 #include "widgetset.h"
@@ -42,6 +43,7 @@ bool IsEnter(guint keyval) {
 }
 
 gboolean EditKeyPress(WidgetPeer& peer, GdkEventKey* event) {
+  peer.passed_key.reset();
   const std::optional<char> key = KeyChar(event->keyval, GdkModifierType(event->state));
   if (!key) return FALSE;
   auto& edit = static_cast<TEdit&>(peer.owner());
@@ -50,10 +52,53 @@ gboolean EditKeyPress(WidgetPeer& peer, GdkEventKey* event) {
     edit.OnKeyPress(&edit, filtered);
     // A swallowed key has no effect at all: the entry's own bindings do not see it either.
     if (filtered == '\0') return TRUE;
+    peer.passed_key = WidgetPeer::PassedKey{event->time, event->keyval, filtered};
   }
   // A repeat of an Enter held since it answered a dialog is no press in this box.
   if (IsEnter(event->keyval) && !IsAutoRepeat(*event)) peer.enter_pressed = true;
   return FALSE;
+}
+
+// Whether `text` is what the input method commits for the key press that is being handled and
+// that the key filter let through: that key's own character.
+bool IsCommitOfPassedKey(const WidgetPeer& peer, std::string_view text) {
+  if (!peer.passed_key) return false;
+  GdkEvent* event = gtk_get_current_event();
+  if (event == nullptr) return false;
+  const bool same = event->type == GDK_KEY_PRESS && event->key.time == peer.passed_key->time &&
+                    event->key.keyval == peer.passed_key->keyval;
+  gdk_event_free(event);
+  if (!same) return false;
+  char own[6];
+  const gint length = g_unichar_to_utf8(gdk_keyval_to_unicode(peer.passed_key->keyval), own);
+  return text == std::string_view(own, static_cast<std::size_t>(length));
+}
+
+// Text the input method commits. The commit of a key the filter let through takes the
+// character the filter saw (the keypad's decimal key types "." on every layout). Anything else
+// (a dead key or a Compose sequence, or a word of another input method) passes the filter
+// character by character, as though each were typed.
+void EditCommit(WidgetPeer& peer, const char* text) {
+  GtkWidget* entry = peer.core();
+  auto& edit = static_cast<TEdit&>(peer.owner());
+  if (!edit.OnKeyPress) {
+    EnterCommitted(entry, text);
+    return;
+  }
+  if (IsCommitOfPassedKey(peer, text)) {
+    const char own[] = {peer.passed_key->character, '\0'};
+    peer.passed_key.reset();
+    EnterCommitted(entry, own);
+    return;
+  }
+  peer.passed_key.reset();
+  for (const char* at = text; *at != '\0'; at = g_utf8_next_char(at)) {
+    char key = CommittedKeyChar(g_utf8_get_char(at));
+    edit.OnKeyPress(&edit, key);
+    if (key == '\0') continue;
+    const std::string character(at, static_cast<const char*>(g_utf8_next_char(at)));
+    EnterCommitted(entry, character.c_str());
+  }
 }
 
 gboolean EditKeyRelease(WidgetPeer& peer, GdkEventKey* event) {
@@ -85,6 +130,7 @@ std::unique_ptr<WidgetPeer> MakeEditPeer() {
   Signal<EditKeyRelease>::Connect(entry, "key-release-event", *peer);
   Signal<EditFocusOut>::Connect(entry, "focus-out-event", *peer);
   Signal<EditGrabFocus>::Connect(entry, "grab-focus", *peer, true);
+  ReceiveCommits(entry, &Signal<EditCommit>::Call, peer.get());
   return peer;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +49,13 @@ class WidgetPeer {
 
   // An edit box saw the press of Enter: its release may end the editing.
   bool enter_pressed = false;
+  // The key press an edit box's key filter let through last, while its commit may follow.
+  struct PassedKey {
+    guint32 time;
+    guint keyval;
+    char character;  // what the filter saw, and the box takes
+  };
+  std::optional<PassedKey> passed_key;
 
  private:
   WidgetHolder outer_;

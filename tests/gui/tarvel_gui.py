@@ -260,7 +260,7 @@ class Desktop:
         self.display = ":" + number
         os.environ["DISPLAY"] = self.display
 
-        self._map_extra_keys()
+        self.map_extra_keys()
         if self.look.settings:
             self._announce_settings()
 
@@ -296,7 +296,7 @@ class Desktop:
                    f"the settings {self.look.settings!r}")
 
     @staticmethod
-    def _map_extra_keys():
+    def map_extra_keys():
         """Puts the characters the tests type that a US keyboard lacks on unused keys.
 
         xdotool could map them on the fly, but the program may read the keyboard map before

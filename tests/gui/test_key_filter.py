@@ -9,11 +9,12 @@ BOX = "eNikBaseConzDest"
 
 
 def press(desktop, key):
-    """Types a single character as it is; any other name is a key (xdotool's names)."""
+    """Types a single character as it is; any other name is a key (xdotool's names), and
+    several names separated by blanks are keys pressed one after the other."""
     if len(key) == 1:
         desktop.type(key)
     else:
-        desktop.key(key)
+        desktop.key(*key.split())
 
 
 # Box text before, where the caret is ("end", "start", or "all" selected), the key, the
@@ -47,14 +48,27 @@ KEY_TABLE = [
     ("12", "end", "Left", None, "12"),
 ]
 
+# On a German keyboard, with the number lock on and the menu key as the Compose key: the box,
+# then as in KEY_TABLE. The keypad's decimal key gives KP_Separator there, a comma. Dead keys and
+# Compose sequences are put together by the input method, which commits the result.
+GERMAN_TABLE = [
+    (BOX, "", "end", "KP_1 KP_2 KP_Separator KP_5", None, "12.5"),
+    (BOX, "1.5", "all", "KP_Separator", "Falsche Eingabe: twice .", "1.5"),
+    (BOX, "12", "end", "comma", "Falsches Zeichen: 44", "12"),
+    (BOX, "12", "end", "dead_circumflex 5", "Falsches Zeichen: 63", "12"),
+    (BOX, "12", "all", "Multi_key 1 2", "Falsches Zeichen: 63", "12"),
+    (BOX, "12", "end", "dead_circumflex dead_circumflex", "Falsches Zeichen: 94", "12"),
+    ("eFlvBrand", "12", "end", "KP_Separator dead_circumflex 5 Multi_key 1 2", None, "12,⁵½"),
+]
+
 # The four ways to close the message dialog, taken in turn.
 CLOSERS = ["OK", "Return", "Escape", "alt+F4"]
 
 
 class KeyFilterTest(gui.GuiTestCase):
 
-    def prepare(self, text, caret):
-        self.app.replace_text(BOX, text)
+    def prepare(self, text, caret, box=BOX):
+        self.app.replace_text(box, text)
         if caret == "start":
             self.desktop.key("Home")
         elif caret == "all":
@@ -88,11 +102,11 @@ class KeyFilterTest(gui.GuiTestCase):
             self.fail(f"{len(failures)} of {len(KEY_TABLE)} rows differ:\n  "
                       + "\n  ".join(failures))
 
-    def key_row(self, before, caret, key, message, after, closer, check_dialog):
+    def key_row(self, before, caret, key, message, after, closer, check_dialog, box=BOX):
         """One row of the table; returns what differs, or None."""
         app = self.app
-        self.prepare(before, caret)
-        caret_before = app.caret(BOX)
+        self.prepare(before, caret, box)
+        caret_before = app.caret(box)
         press(self.desktop, key)
         seen = None
         if message is not None:
@@ -108,18 +122,42 @@ class KeyFilterTest(gui.GuiTestCase):
                 seen = dialogs[0].text()
                 dialogs[0].answer("OK")
         try:
-            app.wait_text(BOX, after, timeout=2)
+            app.wait_text(box, after, timeout=2)
         except gui.GuiError:
             pass
-        text = app.text(BOX)
+        text = app.text(box)
         if seen != message or text != after:
             return f"expected message {message!r} and text {after!r}, saw {seen!r} and {text!r}"
         if message is not None:
-            if app.focused() != BOX:
+            if app.focused() != box:
                 return f"the focus left the box for {app.focused()}"
-            if caret != "all" and app.caret(BOX) != caret_before:
-                return f"the caret moved from {caret_before} to {app.caret(BOX)}"
+            if caret != "all" and app.caret(box) != caret_before:
+                return f"the caret moved from {caret_before} to {app.caret(box)}"
         return None
+
+    def test_a_german_keyboard(self):
+        gui.run(["setxkbmap", "de", "-option", "compose:menu"])
+        gui.run(["xdotool", "key", "Num_Lock"])
+        try:
+            self.start()
+            failures = []
+            for box, before, caret, keys, message, after in GERMAN_TABLE:
+                try:
+                    failure = self.key_row(before, caret, keys, message, after, "OK",
+                                           check_dialog=False, box=box)
+                except gui.GuiError as error:
+                    failure = str(error)
+                    for dialog in self.app.dialogs():
+                        dialog.answer("OK")
+                if failure:
+                    failures.append(f"{box} {before!r} (caret {caret}), keys {keys}: {failure}")
+            if failures:
+                self.fail("\n  ".join(["on a German keyboard:", *failures]))
+        finally:
+            # Back to the desktop's US keyboard, with the keys the other tests add to it.
+            gui.run(["xdotool", "key", "Num_Lock"])
+            gui.run(["setxkbmap", "-option", "", "us"])
+            self.desktop.map_extra_keys()
 
     def check_message_dialog(self, dialog):
         self.assertEqual(list(dialog.buttons()), ["OK"], "the message dialog's buttons")

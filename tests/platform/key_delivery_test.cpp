@@ -27,9 +27,11 @@ const KeyCase kKeys[] = {
     {GDK_a, kNone, 'a'},
     {GDK_A, GDK_SHIFT_MASK, 'A'},
     {GDK_minus, kNone, '-'},
-    // The keypad gives the character it produces.
+    // The keypad gives the character it produces, but its decimal key the decimal separator,
+    // whichever of its two keysyms the layout puts there (a comma on a German keyboard).
     {GDK_KP_5, kNone, '5'},
     {GDK_KP_Decimal, kNone, '.'},
+    {GDK_KP_Separator, kNone, '.'},
     {GDK_KP_Subtract, kNone, '-'},
     {GDK_KP_Enter, kNone, '\r'},
     // Backspace, Enter and Escape, whatever the modifiers.
