@@ -4,9 +4,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <bitset>
-#include <vector>
 
 std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
   switch (keyval) {
@@ -75,16 +73,20 @@ void ForgetHeldKeys() { held.reset(); }
 namespace {
 
 // An entry whose commits go to a receiver, and once its input method has first committed, that
-// input method and the entry's own handler of the commits, kept blocked.
+// input method and the entry's own handler of the commits, kept blocked. The targets form a
+// list that lives as long as their entries: the widgets may be destroyed when the program ends,
+// after any container of ours would be.
 struct CommitTarget {
   GtkWidget* entry;
   CommitReceiver receive;
   gpointer data;
+  CommitTarget* next;
   GtkIMContext* input_method = nullptr;
   gulong entry_handler = 0;
 };
 
-std::vector<CommitTarget*> commit_targets;
+constexpr const char* kCommitTargetKey = "tarvel-commit-target";
+CommitTarget* commit_targets = nullptr;
 // While EnterCommitted hands a commit to the entry's own handler.
 bool entering = false;
 
@@ -96,10 +98,10 @@ guint CommitSignal() {
 // The entry keeps its input method to itself. Its handler of the commits, connected with the
 // entry as its data, tells which input method is the entry's the first time it commits.
 CommitTarget* TargetOf(GtkIMContext* input_method) {
-  for (CommitTarget* target : commit_targets) {
+  for (CommitTarget* target = commit_targets; target != nullptr; target = target->next) {
     if (target->input_method == input_method) return target;
   }
-  for (CommitTarget* target : commit_targets) {
+  for (CommitTarget* target = commit_targets; target != nullptr; target = target->next) {
     if (target->input_method != nullptr) continue;
     const gulong handler = g_signal_handler_find(
         input_method, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), CommitSignal(), 0,
@@ -127,7 +129,12 @@ gboolean InterceptCommit(GSignalInvocationHint*, guint, const GValue* params, gp
 
 void ForgetCommitTarget(GtkWidget*, gpointer data) noexcept {
   auto* target = static_cast<CommitTarget*>(data);
-  std::erase(commit_targets, target);
+  for (CommitTarget** link = &commit_targets; *link != nullptr; link = &(*link)->next) {
+    if (*link == target) {
+      *link = target->next;
+      break;
+    }
+  }
   delete target;
 }
 
@@ -137,18 +144,18 @@ void ReceiveCommits(GtkWidget* entry, CommitReceiver receive, gpointer data) {
   static const gulong hook =
       g_signal_add_emission_hook(CommitSignal(), 0, &InterceptCommit, nullptr, nullptr);
   static_cast<void>(hook);
-  auto* target = new CommitTarget{entry, receive, data};
-  commit_targets.push_back(target);
-  g_signal_connect(entry, "destroy", G_CALLBACK(&ForgetCommitTarget), target);
+  commit_targets = new CommitTarget{entry, receive, data, commit_targets};
+  g_object_set_data(G_OBJECT(entry), kCommitTargetKey, commit_targets);
+  g_signal_connect(entry, "destroy", G_CALLBACK(&ForgetCommitTarget), commit_targets);
 }
 
 void EnterCommitted(GtkWidget* entry, const char* text) {
-  const auto found = std::ranges::find(commit_targets, entry, &CommitTarget::entry);
-  if (found == commit_targets.end() || (*found)->input_method == nullptr) return;
-  const CommitTarget& target = **found;
+  const auto* target =
+      static_cast<const CommitTarget*>(g_object_get_data(G_OBJECT(entry), kCommitTargetKey));
+  if (target == nullptr || target->input_method == nullptr) return;
   entering = true;
-  g_signal_handler_unblock(target.input_method, target.entry_handler);
-  g_signal_emit(target.input_method, CommitSignal(), 0, text);
-  g_signal_handler_block(target.input_method, target.entry_handler);
+  g_signal_handler_unblock(target->input_method, target->entry_handler);
+  g_signal_emit(target->input_method, CommitSignal(), 0, text);
+  g_signal_handler_block(target->input_method, target->entry_handler);
   entering = false;
 }
