@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake pkg-config clang clang-format libclang-rt-dev locales
-  libgtk2.0-dev libgtest-dev libbenchmark-dev
+  libgtk2.0-dev libx11-dev libgtest-dev libbenchmark-dev
   # window tests and screenshots; memcheck for the memory test
   valgrind
   xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <X11/Xlib.h>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <limits.h>
@@ -46,6 +47,17 @@ std::string ClassName(const std::type_info& type) {
   return status == 0 ? std::string(name.get()) : std::string(type.name());
 }
 
+// The connection to the display is gone: the session ended, or the X server died. Nothing can
+// be shown any more, and tearing the window down would ask the dead server for answers that
+// never come. One line says so, and the program ends at once, running no destructor.
+int DisplayLost(Display* display) {
+  std::fflush(stdout);
+  const std::string line = Application.Title() + ": the connection to the display " +
+                           DisplayString(display) + " was lost\n";
+  std::fputs(line.c_str(), stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 TApplication::~TApplication() {
@@ -55,6 +67,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   gtk_init(nullptr, nullptr);
+  // In place of GDK's own, which calls exit() and so destroys the window against the lost
+  // connection.
+  XSetIOErrorHandler(&DisplayLost);
   g_set_prgname(Title().c_str());
   SetFloatEnvironment();
   WatchHeldKeys();

@@ -3,6 +3,7 @@
 """The window as it first appears, its frame under a window manager, and closing it."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -14,6 +15,19 @@ MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close":
 MWM_DECORATIONS = {"border": 2, "resizeh": 4, "title": 8, "menu": 16, "minimize": 32,
                    "maximize": 64}
 MWM_ALL = 1
+
+
+def process_state(pid):
+    """The state letter of a process in /proc (R, S, Z...)."""
+    with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+        return stat.read().rpartition(")")[2].split()[0]
+
+
+def cpu_seconds(pid):
+    """The processor time a process has used so far, user and system, from /proc."""
+    with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+        fields = stat.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def mwm_set(value, bits):
@@ -146,6 +160,61 @@ class StartupTest(gui.GuiTestCase):
                 self.assertEqual(app.wait_exit(), 0, f"exit status after closing with {how}")
                 self.assertEqual(app.exception_lines(), [], "no error on the way out")
                 self.headless = gui.Headless()
+
+    def test_the_end_of_the_session_ends_the_program(self):
+        # The X server goes away under the running program (a logout ends it, a crash kills
+        # it), on a display of its own: after start-up, and after typing with text selected,
+        # which the selection's owner would give up with the server at the window's teardown.
+        for when, keys, selected, signal_name in (
+                ("after start-up", [], "20", "SIGTERM"),
+                ("after typing", ["1", "2", "shift+Home"], "12", "SIGKILL")):
+            with self.subTest(when=when):
+                self.end_the_session(keys, selected, getattr(signal, signal_name))
+
+    def end_the_session(self, keys, selected, how):
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
+                                  pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            env = dict(os.environ, DISPLAY=":" + pipe.readline().strip())
+        app = None
+        try:
+            app = subprocess.Popen([gui.TARVEL], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            gui.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tarvel$",
+                     "windowfocus", "--sync"], env=env, timeout=gui.TIMEOUT)
+            if keys:
+                gui.run(["xdotool", "key", "--delay", "20", *keys], env=env)
+            # The program answers for its selection: it has taken every key.
+            gui.wait_until(lambda: gui.run(["xclip", "-o", "-selection", "primary"], env=env,
+                                           check=False, timeout=5) == selected,
+                           what=f"the program to hold {selected!r} as the selection")
+            cpu_before = cpu_seconds(app.pid)
+            server.send_signal(how)
+            server.wait(timeout=gui.TIMEOUT)
+            # Gone within a second; the process stays readable, as a zombie, until reaped.
+            deadline = time.monotonic() + 1
+            while process_state(app.pid) != "Z" and time.monotonic() < deadline:
+                time.sleep(0.01)
+            cpu_used = cpu_seconds(app.pid) - cpu_before
+            self.assertEqual(process_state(app.pid), "Z",
+                             "the program still runs a second after its display went away")
+            status = app.wait()
+            message = app.stderr.read()
+            self.assertNotEqual(status, 0, "the exit status when the display went away")
+            self.assertLess(cpu_used, 0.1, "the processor time used after the display went away")
+            self.assertEqual(len(message.splitlines()), 1, f"one line on standard error: "
+                             f"{message!r}")
+        finally:
+            if app and app.poll() is None:
+                app.kill()
+                app.wait()
+            if app:
+                app.stderr.close()
+            if server.poll() is None:
+                server.kill()
+                server.wait()
 
     def test_a_resource_missing_from_the_build_is_said_on_standard_error(self):
         # The same program linked with no resources: Initialize finds no icon "MAINICON".
