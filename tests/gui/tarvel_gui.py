@@ -482,7 +482,7 @@ class App:
 
     def _find_x_window(self):
         self._check_running("before its window appeared")
-        out = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+        out = run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
                    "--name", "^Tarvel$"], check=False)
         ids = out.split()
         return int(ids[0]) if ids else None
