@@ -8,6 +8,8 @@
 #   ROUNDS            rounds of each kind (default 21)
 #   CALLGRIND_ROUNDS  rounds under callgrind (default ROUNDS; counts barely vary, so fewer do)
 #   ENTERS            recalculations measured in each launch (default 5; their median counts)
+#   THEME, DPI        a GTK 2 theme and a resolution for both programs, announced by xsettingsd
+#                     as a desktop's settings daemon does (default: GTK's own theme, 96 dpi)
 #
 # The yardstick answers Enter by setting all 20 result boxes; tarvel runs the box's chain, which
 # changes fewer texts (9 for the null base's PG share; 7, one a label's caption, for the nicotine
@@ -19,6 +21,8 @@ rounds=${1:-21}
 build=${2:-build}
 callgrind_rounds=${CALLGRIND_ROUNDS:-$rounds}
 enters=${ENTERS:-5}
+theme=${THEME:-}
+dpi=${DPI:-}
 
 # A new build folder is RelWithDebInfo; an existing one keeps its type and gets the tools.
 cmake -S . -B "$build" -DTARVEL_BENCHMARKS=ON >/dev/null
@@ -30,7 +34,9 @@ watch=$(realpath "$build/bench/startup/tarvel-watch")
 
 work=$(mktemp -d)
 xvfb_pid=
+settings_pid=
 cleanup() {
+  [ -z "$settings_pid" ] || kill "$settings_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -42,12 +48,35 @@ while :; do
   [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
 done
 # -noreset: the server keeps its state between clients, as a desktop's server does.
-Xvfb ":$display" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
+Xvfb ":$display" -noreset -nolisten tcp -screen 0 1920x1080x24 ${dpi:+-dpi "$dpi"} \
+  >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -e "/tmp/.X11-unix/X$display" ] && break
   sleep 0.05
 done
+
+if [ -n "$theme$dpi" ]; then
+  {
+    [ -z "$theme" ] || echo "Net/ThemeName \"$theme\""
+    [ -z "$dpi" ] || echo "Xft/DPI $((dpi * 1024))"
+  } >"$work/xsettingsd.conf"
+  DISPLAY=":$display" xsettingsd --config "$work/xsettingsd.conf" >/dev/null 2>&1 &
+  settings_pid=$!
+  # Both programs must find the settings from their first start.
+  for _ in $(seq 100); do
+    DISPLAY=":$display" python3 -c '
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+sys.exit(0 if x.XGetSelectionOwner(d, x.XInternAtom(d, b"_XSETTINGS_S0", 0)) else 1)' && break
+    sleep 0.05
+  done
+fi
 
 # Both programs start as a user starts them, in the same pinned environment: no arguments, a
 # home of their own (its font cache warmed by the first, uncounted launch), no window manager.
@@ -62,7 +91,7 @@ results="$work/results"
 order() { if (($1 % 2 == 0)); then echo "real minimal"; else echo "minimal real"; fi; }
 program() { if [ "$1" = real ]; then echo "$real"; else echo "$minimal"; fi; }
 
-echo "start-up: $rounds rounds on :$display" >&2
+echo "start-up: $rounds rounds on :$display (theme ${theme:-none}, ${dpi:-96} dpi)" >&2
 for ((i = 0; i < rounds; i++)); do
   for who in $(order "$i"); do
     line=$(run "$watch" -m "$work/maps.$who" -- "$(program "$who")")
@@ -140,6 +169,7 @@ def report(title, kind, key, goal, unit, per_launch=lambda xs: xs[0]):
 
 print(f"\n  {'median':<40}{'tarvel':>14}{'minimal':>14}{'ratio':>8}")
 report("instructions, exec to drawn and idle", "instructions", "instructions", 1.05, "Ir")
+report("wall time, exec to mapped", "startup", "map_ms", 1.07, "ms")
 report("wall time, exec to drawn", "startup", "wall_ms", 1.07, "ms")
 report("CPU time, exec to drawn and idle", "startup", "cpu_ms", 1.07, "ms")
 report("peak resident memory", "startup", "maxrss_kb", 1.06, "kB")

@@ -20,8 +20,9 @@
  * measures from the moment it sends the release of Enter (XTEST) to the last rectangle drawn
  * before the screen is still again.
  *
- * Output: one line of name=value pairs for the start-up, and one "recalc" line per round; with
- * -v every rectangle drawn goes to standard error. */
+ * Output: one line of name=value pairs for the start-up (wall_ms until drawn, map_ms until the
+ * window is mapped), and one "recalc" line per round; with -v every rectangle drawn goes to
+ * standard error. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -44,6 +45,7 @@ static pid_t child;
 static Window window;
 static long damage_count;
 static double last_damage;
+static double mapped;
 static int verbose;
 
 static double Now(void) {
@@ -76,6 +78,7 @@ static void Drain(void) {
       }
     } else if (event.type == MapNotify && window == None && !event.xmap.override_redirect) {
       window = event.xmap.window;
+      mapped = now;
       last_damage = now;
     }
   }
@@ -292,7 +295,9 @@ int main(int argc, char** argv) {
   if (wait4(child, &status, 0, &usage) != child) Fail("wait4 failed");
   const double cpu = (double)usage.ru_utime.tv_sec * 1e3 + (double)usage.ru_utime.tv_usec / 1e3 +
                      (double)usage.ru_stime.tv_sec * 1e3 + (double)usage.ru_stime.tv_usec / 1e3;
-  printf("startup wall_ms=%.3f cpu_ms=%.3f maxrss_kb=%ld objects=%d damage_events=%ld\n",
-         drawn - start, cpu, usage.ru_maxrss, objects, startup_damage);
+  printf(
+      "startup wall_ms=%.3f map_ms=%.3f cpu_ms=%.3f maxrss_kb=%ld objects=%d "
+      "damage_events=%ld\n",
+      drawn - start, mapped - start, cpu, usage.ru_maxrss, objects, startup_damage);
   return 0;
 }
