@@ -44,6 +44,7 @@ bool AccessibilityActive();
 
 class TWinControl;
 class WidgetPeer;  // the toolkit's side of a control; private to the platform
+struct TFitControl;
 
 class TControl : public TObject {
  public:
@@ -99,22 +100,23 @@ class TControl : public TObject {
   // Where the control stands in its parent's client area, from the left.
   int PlacedLeft() const;
   void Place();
-  // How many times the layout must grow for this control's natural size to fit its place: its
-  // text's width in the room its row leaves it, its height in its designed one.
-  double Overflow() const;
-  // The designed room for a control that sizes its width: from its left edge to the next control
-  // on its right in its row or to the parent's edge (leftwards, for right to left).
-  int Room() const;
+  // The control as the fitting sees it, measured in the current look; `parent` tells apart the
+  // client areas of the form.
+  TFitControl Fitting(int parent) const;
+  // The default font at `factor` times its size, for a form that must shrink it to fit.
+  void ApplyFontFactor(double factor);
   // Gives the control's text a colour that can be read on its background: its own one, or
-  // `surface` for a control without one.
+  // `surface` for a control without one. Undoes what it did in a former look first.
   void MakeLegible(TColor surface);
 
   std::unique_ptr<WidgetPeer> peer_;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   double scale_ = 1;
+  double font_factor_ = 1;
   bool auto_width_ = false, auto_height_ = false;
   TFont font_;
+  bool legible_color_set_ = false;  // MakeLegible changed the text's colour
   TColor color_ = clDefault;
   TBiDiMode bidi_mode_ = bdLeftToRight;
   std::string hint_;

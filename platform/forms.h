@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "controls.h"
+#include "fitting.h"
 
 enum class TFormBorderStyle { bsSizeable, bsDialog };
 using enum TFormBorderStyle;
 
 struct FormAnnouncer;
+struct FormDesktop;
 
 // A top-level window. It owns the controls created on it; the first form the application
 // creates is its main form, and closing that ends the program.
@@ -64,14 +66,24 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   friend struct FormAnnouncer;
+  // Fitting to the desktop: measures the controls in the current look and gives the layout the
+  // scale, the default font the size, and the texts the colours that it needs.
   void FitToDesktop();
+  // Binds each coloured edit box to a style that paints its colour whatever the theme.
+  void BindBoxColours();
   void ApplyScale(double scale) override;
-  // Moves the window to its requested position, or as near as keeps a grown one on the work area.
+  // Moves the window to its requested position, or as near as keeps its whole frame on the work
+  // area; once it is on the screen, only where it no longer fits there.
   void PlaceOnDesktop();
+  // Fits the form again whenever the desktop's look or the frame changes.
+  void WatchDesktop();
+  friend struct FormDesktop;
 
   std::vector<std::unique_ptr<TControl>> components_;
   bool layout_loaded_ = false;
   std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation
+  TFrameExtents frame_;                       // the window manager's frame, once known
+  unsigned refit_ = 0;                        // the pending fitting to a changed desktop
 };
 
 // A resource linked into the program, found by name. An icon holds one image for each size, each

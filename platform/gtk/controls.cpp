@@ -5,12 +5,29 @@
 #include <cmath>
 #include <string>
 
+#include "fitting.h"
 #include "graphics.h"
 #include "widgetset.h"
 
 namespace {
 
 constexpr const char* kControlKey = "tarvel-control";
+
+// Gives `description` the size of the desktop's default font times `factor`.
+void SetDefaultFontSize(PangoFontDescription* description, double factor) {
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, nullptr);
+  PangoFontDescription* desktop = pango_font_description_from_string(name != nullptr ? name : "");
+  g_free(name);
+  const gint size = pango_font_description_get_size(desktop);
+  const int scaled = static_cast<int>(std::lround((size > 0 ? size : 10 * PANGO_SCALE) * factor));
+  if (pango_font_description_get_size_is_absolute(desktop)) {
+    pango_font_description_set_absolute_size(description, scaled);
+  } else {
+    pango_font_description_set_size(description, scaled);
+  }
+  pango_font_description_free(desktop);
+}
 
 }  // namespace
 
@@ -91,9 +108,7 @@ void TControl::SetAutoSize(bool width, bool height) {
   ApplySize();
 }
 
-int TControl::Scaled(int designed) const {
-  return static_cast<int>(std::lround(designed * scale_));
-}
+int TControl::Scaled(int designed) const { return ScaledCoordinate(designed, scale_); }
 
 void TControl::ApplyScale(double scale) {
   scale_ = scale;
@@ -103,16 +118,21 @@ void TControl::ApplyScale(double scale) {
 
 void TControl::ApplySize() {
   gtk_widget_set_size_request(peer_->outer(),
-                              auto_width_ ? -1 : Scaled(left_ + width_) - Scaled(left_),
-                              auto_height_ ? -1 : Scaled(top_ + height_) - Scaled(top_));
+                              auto_width_ ? -1 : ScaledLength(left_, width_, scale_),
+                              auto_height_ ? -1 : ScaledLength(top_, height_, scale_));
   Place();
 }
 
 int TControl::PlacedLeft() const {
   if (!auto_width_ || bidi_mode_ != bdRightToLeft) return Scaled(left_);
+  TFitControl control;
+  control.Bounds = {left_, top_, width_, height_};
+  control.AutoWidth = true;
+  control.RightToLeft = true;
   GtkRequisition natural{};
   gtk_widget_size_request(peer_->outer(), &natural);
-  return Scaled(left_ + width_) - natural.width;
+  control.Natural = {natural.width, natural.height};
+  return ::PlacedLeft(control, scale_);
 }
 
 void TControl::Place() {
@@ -122,42 +142,28 @@ void TControl::Place() {
                  Scaled(top_));
 }
 
-int TControl::Room() const {
-  const int right = left_ + width_;
-  const auto in_row = [this](const TControl& other) {
-    return &other != this && other.top_ < top_ + height_ && top_ < other.top_ + other.height_;
-  };
-  if (bidi_mode_ == bdRightToLeft) {
-    int start = 0;
-    for (const TControl* other : parent_->controls_) {
-      if (in_row(*other) && other->left_ < left_) {
-        start = std::max(start, std::min(other->left_ + other->width_, right));
-      }
-    }
-    return right - start;
-  }
-  int end = parent_->client_width_;
-  for (const TControl* other : parent_->controls_) {
-    if (in_row(*other) && other->left_ > left_) end = std::min(end, other->left_);
-  }
-  return end - left_;
-}
-
-double TControl::Overflow() const {
-  if (parent_ == nullptr || (!auto_width_ && !auto_height_)) return 1;
+TFitControl TControl::Fitting(int parent) const {
+  TFitControl control;
+  control.Bounds = {left_, top_, width_, height_};
+  control.Parent = parent;
+  control.ParentWidth = parent_ != nullptr ? parent_->client_width_ : 0;
+  control.AutoWidth = auto_width_;
+  control.AutoHeight = auto_height_;
+  control.RightToLeft = bidi_mode_ == bdRightToLeft;
+  if (!auto_width_ && !auto_height_) return control;
   GtkRequisition natural{};
   gtk_widget_size_request(peer_->outer(), &natural);
-  double overflow = 1;
-  if (const int room = Room(); auto_width_ && room > 0) {
-    overflow = std::max(overflow, static_cast<double>(natural.width) / room);
-  }
-  if (auto_height_) {
-    // GTK 2's default theme, with its default font at 96 dpi, draws a label 2 pixels and an edit
-    // box 4 pixels taller than their designed heights; the layout is made for that look.
-    const int drawn = height_ + (GTK_IS_ENTRY(peer_->core()) ? 4 : 2);
-    overflow = std::max(overflow, static_cast<double>(natural.height) / drawn);
-  }
-  return overflow;
+  control.Natural = {natural.width, natural.height};
+  // GTK 2's default theme, with its default font at 96 dpi, draws a label 2 pixels and an edit
+  // box 4 pixels taller than their designed heights; the layout is made for that look.
+  control.DrawnHeight = height_ + (GTK_IS_ENTRY(peer_->core()) ? 4 : 2);
+  return control;
+}
+
+void TControl::ApplyFontFactor(double factor) {
+  if (factor == font_factor_) return;
+  font_factor_ = factor;
+  SetFont(font_);
 }
 
 void TControl::MakeLegible(TColor surface) {
@@ -166,6 +172,19 @@ void TControl::MakeLegible(TColor surface) {
   if (GTK_IS_BUTTON(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
   const bool entry = GTK_IS_ENTRY(widget);
   if (!entry && !GTK_IS_LABEL(widget)) return;
+  const auto set_text_color = [&](const GdkColor* color) {
+    if (entry) {
+      gtk_widget_modify_text(widget, GTK_STATE_NORMAL, color);
+    } else {
+      gtk_widget_modify_fg(widget, GTK_STATE_NORMAL, color);
+    }
+  };
+  if (legible_color_set_) {
+    // Back to the theme's colour, or the designed one, before it is judged in the new look.
+    set_text_color(nullptr);
+    if (font_.Color != clDefault) SetFont(font_);
+    legible_color_set_ = false;
+  }
   gtk_widget_ensure_style(widget);
   const GtkStyle* style = gtk_widget_get_style(widget);
   TColor background = surface;
@@ -173,15 +192,17 @@ void TControl::MakeLegible(TColor surface) {
   TColor text = font_.Color;
   if (text == clDefault) {
     text = ToColor(entry ? style->text[GTK_STATE_NORMAL] : style->fg[GTK_STATE_NORMAL]);
+    // On a background of the program's own, the theme's text is kept only where it is dark
+    // enough to read as well as the designed black.
+    if (entry && color_ != clDefault) text = ThemeTextOn(text, color_);
   }
-  const TColor legible = LegibleColor(text, background);
-  if (legible == text) return;
+  const TColor legible = TextColor(text, background);
+  if (legible == ToColor(entry ? style->text[GTK_STATE_NORMAL] : style->fg[GTK_STATE_NORMAL])) {
+    return;
+  }
   const GdkColor color = ToGdkColor(legible);
-  if (entry) {
-    gtk_widget_modify_text(widget, GTK_STATE_NORMAL, &color);
-  } else {
-    gtk_widget_modify_fg(widget, GTK_STATE_NORMAL, &color);
-  }
+  set_text_color(&color);
+  legible_color_set_ = true;
 }
 
 void TControl::SetBiDiMode(TBiDiMode mode) {
@@ -222,9 +243,17 @@ void TControl::SetFont(const TFont& font) {
   PangoFontDescription* description = pango_font_description_new();
   if (font.Height < 0) {
     pango_font_description_set_absolute_size(description, Scaled(-font.Height) * PANGO_SCALE);
+  } else if (font_factor_ != 1) {
+    SetDefaultFontSize(description, font_factor_);
   }
   if (font.Italic) pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
   gtk_widget_modify_font(widget, description);
+  // A check box's caption is the label inside it, which has a style of its own.
+  if (GTK_IS_BUTTON(widget)) {
+    if (GtkWidget* caption = gtk_bin_get_child(GTK_BIN(widget)); GTK_IS_LABEL(caption)) {
+      gtk_widget_modify_font(caption, description);
+    }
+  }
   pango_font_description_free(description);
   if (font.Color != clDefault) {
     const GdkColor color = ToGdkColor(font.Color);

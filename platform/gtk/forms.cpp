@@ -124,6 +124,7 @@ TForm::TForm() : TWinControl(MakeFormPeer()) {
 }
 
 TForm::~TForm() {
+  if (refit_ != 0) g_source_remove(refit_);
   const CodeChange change;
   while (!components_.empty()) components_.pop_back();
 }
@@ -151,6 +152,7 @@ void TForm::Show() {
   FitToDesktop();
   GtkWidget* window = Peer().outer();
   PlaceOnDesktop();
+  WatchDesktop();
   gtk_widget_show(window);
   if (gtk_window_get_focus(GTK_WINDOW(window)) == nullptr) {
     gtk_widget_child_focus(window, GTK_DIR_TAB_FORWARD);
