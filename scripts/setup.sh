@@ -11,6 +11,8 @@ packages=(
   # window tests and screenshots; memcheck for the memory test
   valgrind
   xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick
+  # a second window manager, whose frame differs from openbox's, for the panels and small screens
+  metacity
   dbus dbus-x11 at-spi2-core libatk-adaptor libgail-common python3 python3-pyatspi python3-gi gir1.2-atspi-2.0
   # the desktops the window is tested on: a settings daemon, GNOME's, the accessibility and
   # MATE's GTK 2 themes with their engines

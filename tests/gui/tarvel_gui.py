@@ -211,15 +211,22 @@ class Desktop:
 
     One per test process: the accessibility library binds to the bus of the first display it
     sees, so a process never changes desktops.
+
+    `window_manager` is True for openbox, a window manager's command name ("metacity") or
+    False for none. With `live_settings` the settings daemon runs from the start even for the
+    bare look, so that `announce` can change the look under running programs.
     """
 
-    def __init__(self, window_manager=True, look=None):
-        self.window_manager = window_manager
+    def __init__(self, window_manager=True, look=None, live_settings=False):
+        self.window_manager = "openbox" if window_manager is True else window_manager
         self.look = look or Look()
+        self.live_settings = live_settings
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="tarvel-gui-")
         self.display = None
         self.atspi = None
+        self._settings_daemon = None
+        self._panel_display = None
 
     def start(self):
         try:
@@ -261,7 +268,7 @@ class Desktop:
         os.environ["DISPLAY"] = self.display
 
         self.map_extra_keys()
-        if self.look.settings:
+        if self.look.settings or self.live_settings:
             self._announce_settings()
 
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -277,10 +284,11 @@ class Desktop:
                    what="the accessibility bus")
 
         if self.window_manager:
-            self._spawn(["openbox", "--sm-disable"])
+            self._spawn({"openbox": ["openbox", "--sm-disable"]}.get(
+                self.window_manager, [self.window_manager]))
             wait_until(lambda: "window id" in run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                what="openbox to manage the screen")
+                what=f"{self.window_manager} to manage the screen")
 
         import pyatspi  # noqa: PLC0415 - only now is the right bus known
         self.atspi = pyatspi
@@ -291,9 +299,75 @@ class Desktop:
         config = os.path.join(self.home, "xsettingsd.conf")
         with open(config, "w", encoding="utf-8") as file:
             file.write(self.look.settings)
-        self._spawn(["xsettingsd", "--config", config])
+        self._settings_daemon = self._spawn(["xsettingsd", "--config", config])
         wait_until(lambda: _selection_owner("_XSETTINGS_S0"), what="xsettingsd to announce "
                    f"the settings {self.look.settings!r}")
+
+    def announce(self, look):
+        """Has the settings daemon announce the theme, resolution and font of `look` instead,
+        as a desktop's settings panel does while programs run (the screen stays), and waits
+        until it has. Needs a desktop started with live_settings."""
+        owner = _selection_owner("_XSETTINGS_S0")
+        before = xprop(owner, "_XSETTINGS_SETTINGS")
+        self.look = Look(look.theme, look.dpi, look.font, self.look.screen)
+        with open(os.path.join(self.home, "xsettingsd.conf"), "w", encoding="utf-8") as file:
+            file.write(self.look.settings)
+        self._settings_daemon.send_signal(signal.SIGHUP)
+        wait_until(lambda: xprop(owner, "_XSETTINGS_SETTINGS") != before,
+                   what=f"xsettingsd to announce {self.look}")
+
+    def add_panel(self, height):
+        """A panel along the bottom of the screen, `height` pixels high, as desktops have: a dock
+        window that reserves its strip of the screen (_NET_WM_STRUT_PARTIAL). Waits until the
+        window manager has taken the strip out of the work area."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 \
+            + [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                         ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                         ctypes.c_void_p, ctypes.c_int]
+        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(None)
+        width, screen_height = self.look.screen
+        panel = xlib.XCreateSimpleWindow(display, xlib.XDefaultRootWindow(display), 0,
+                                         screen_height - height, width, height, 0, 0, 0x3C3C3C)
+
+        def atom(name):
+            return xlib.XInternAtom(display, name.encode(), 0)
+
+        def put(name, kind, values):
+            data = (ctypes.c_long * len(values))(*values)
+            xlib.XChangeProperty(display, panel, atom(name), kind, 32, 0, data, len(values))
+
+        xa_atom, xa_cardinal, xa_wm_size_hints = 4, 6, 41
+        # Placed and sized by the program (USPosition, USSize, PPosition, PSize), where it is.
+        put("WM_NORMAL_HINTS", xa_wm_size_hints,
+            [15, 0, screen_height - height, width, height] + [0] * 13)
+        put("_NET_WM_WINDOW_TYPE", xa_atom, [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        # left, right, top, bottom, then where each strip starts and ends along its edge
+        put("_NET_WM_STRUT_PARTIAL", xa_cardinal, [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0,
+                                                   width - 1])
+        put("_NET_WM_STRUT", xa_cardinal, [0, 0, 0, height])
+        xlib.XMapWindow(display, panel)
+        xlib.XFlush(display)
+        self._panel_display = display  # the panel lives as long as this connection
+        wait_until(lambda: self.work_area() == (0, 0, width, screen_height - height),
+                   what=f"the work area to leave out a panel of {height} pixels")
+
+    @staticmethod
+    def work_area():
+        """The work area of the current desktop, (x, y, width, height), from _NET_WORKAREA."""
+        values = [int(v) for v in (xprop("root", "_NET_WORKAREA") or "").split(",") if v]
+        desktop = int(xprop("root", "_NET_CURRENT_DESKTOP") or 0)
+        return tuple(values[4 * desktop:4 * desktop + 4]) or None
 
     @staticmethod
     def map_extra_keys():
@@ -317,6 +391,11 @@ class Desktop:
         return proc
 
     def stop(self):
+        if self._panel_display:
+            xlib = ctypes.CDLL("libX11.so.6")
+            xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            xlib.XCloseDisplay(self._panel_display)
+            self._panel_display = None
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 try:
@@ -901,12 +980,12 @@ def differences(seen, expected):
 _desktop = None
 
 
-def shared_desktop(look=None):
-    """The process's one Desktop, started on first use with `look` and stopped when the
-    process ends."""
+def shared_desktop(look=None, **kwargs):
+    """The process's one Desktop, started on first use with `look` (and Desktop's other
+    arguments) and stopped when the process ends."""
     global _desktop  # noqa: PLW0603 - one per process, see Desktop
     if _desktop is None:
-        _desktop = Desktop(look=look).start()
+        _desktop = Desktop(look=look, **kwargs).start()
         atexit.register(_desktop.stop)
     return _desktop
 
