@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The window read back as a person sees it, through the accessibility bus (where each control
 and each text is) and a picture of the screen (what colours it shows): every text whole and
-uncovered, no overlaps beyond the designed ones, yellow input boxes, legible texts, and the
-whole frame inside the screen or the work area."""
+uncovered, no overlaps beyond the designed ones, yellow input boxes with dark text, legible
+texts, and the whole frame inside the screen or the work area."""
 
 import collections
 
@@ -219,6 +219,9 @@ def look_at(app, theme, area):
         background = seen.most_common(1)[0][0]
         ink = max(seen, key=lambda colour, bg=background: contrast(colour, bg))
         ratios[item.key] = contrast(ink, background)
+        if item.key in INPUT_BOXES and background == YELLOW and ratios[item.key] < 7:
+            problems["contrast"].append(f"{item.key}: its text {item.text!r} in {ink} on "
+                                        f"yellow is not dark: {ratios[item.key]:.2f}:1")
         if ratios[item.key] < 4.5:
             problems["contrast"].append(f"{item.key}: its text {item.text!r} in {ink} on "
                                         f"{background} has a contrast of "
