@@ -18,6 +18,7 @@ struct TSize {
 };
 struct TPoint {
   int X = 0, Y = 0;
+  bool operator==(const TPoint&) const = default;
 };
 // What the window manager's frame adds on each side of a window's client area.
 struct TFrameExtents {

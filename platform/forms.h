@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +84,7 @@ class TForm : public TWinControl {
   bool layout_loaded_ = false;
   std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation
   TFrameExtents frame_;                       // the window manager's frame, once known
+  std::optional<TPoint> placed_;              // where the window was last moved to
   unsigned refit_ = 0;                        // the pending fitting to a changed desktop
 };
 

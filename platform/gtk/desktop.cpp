@@ -190,8 +190,10 @@ void TForm::PlaceOnDesktop() {
   const TSize size{Scaled(client_width_) + frame_.Left + frame_.Right,
                    Scaled(client_height_) + frame_.Top + frame_.Bottom};
   const TPoint place = PlaceInside(wanted, size, WorkArea(wanted.X, wanted.Y));
-  if (gtk_widget_get_mapped(window) && place.X == wanted.X && place.Y == wanted.Y) return;
+  // Where it stands, or was asked to go before it was mapped, it stays.
+  if (place == (gtk_widget_get_mapped(window) ? wanted : placed_)) return;
   gtk_window_move(GTK_WINDOW(window), place.X, place.Y);
+  placed_ = place;
 }
 
 // The theme, the font or the resolution changed (GTK has given every widget its new style), or
