@@ -227,8 +227,9 @@ struct FormDesktop {
   }
 
   static void RefitSoon(TForm& form) {
-    if (form.refit_ == 0)
+    if (form.refit_ == 0) {
       form.refit_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &Refit, &form, nullptr);
+    }
   }
 
   static gboolean Refit(gpointer data) noexcept {
