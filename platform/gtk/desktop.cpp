@@ -136,6 +136,12 @@ void TForm::FitToDesktop() {
   if (fit.Scale != scale_) {
     ApplyScale(fit.Scale);
     for (const auto& component : components_) component->ApplyScale(fit.Scale);
+  } else {
+    // The same scale in a new look or font: a control that keeps its right edge where designed
+    // may have a new width.
+    for (const auto& component : components_) {
+      if (component->auto_width_ && component->bidi_mode_ == bdRightToLeft) component->Place();
+    }
   }
 
   gtk_widget_ensure_style(window);
