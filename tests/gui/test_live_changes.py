@@ -71,6 +71,14 @@ class LiveChangesTest(gui.GuiTestCase):
                         for problem in listed]
             if live.client[2:] != expected.client[2:]:
                 problems.append(f"client {live.client[2:]}, a fresh start's {expected.client[2:]}")
+            # Every control where a fresh start has it, but for those whose texts differ (the
+            # results and lFlvMax, which the recalculation changed).
+            moved = {key: (place, expected.places[key][0])
+                     for key, (place, text) in live.places.items()
+                     if key in expected.places and expected.places[key][1] == text
+                     and expected.places[key][0] != place}
+            if moved:
+                problems.append(f"controls not where a fresh start has them (live, fresh): {moved}")
             lower = {key: (round(ratio, 2), round(expected.ratios[key], 2))
                      for key, ratio in live.ratios.items()
                      if key in expected.ratios and abs(ratio / expected.ratios[key] - 1) > 0.05}

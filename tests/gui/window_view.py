@@ -117,10 +117,13 @@ CHECKS = ("screen", "texts", "overlaps", "colours", "contrast")
 
 class View:
     """What one look at the window found: its client area (x, y, width, height) and scale, its
-    frame, the contrast of each text as drawn, and the problems found by check."""
+    frame, where each control stands in the client area with the text it shows, the contrast of
+    each text as drawn, and the problems found by check."""
 
-    def __init__(self, client, scale, frame, ratios, problems):
+    def __init__(self, client, scale, frame, items, ratios, problems):
         self.client, self.scale, self.frame = client, scale, frame
+        self.places = {item.key: ((item.extents[0] - client[0], item.extents[1] - client[1],
+                                   *item.extents[2:]), item.text) for item in items}
         self.ratios, self.problems = ratios, problems
 
     def summary(self):
@@ -227,4 +230,4 @@ def look_at(app, theme, area):
                                         f"{background} has a contrast of "
                                         f"{ratios[item.key]:.2f}:1")
 
-    return View(client, scale, frame, ratios, problems)
+    return View(client, scale, frame, items, ratios, problems)
