@@ -2,29 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package with apt-get as a user would, checks that the program, its
 # manual page and its menu entry are in place, then purges it and checks that nothing of it
-# is left. The package is purged whatever fails. Changes the system it runs on: use a machine
-# or container made for it, as root (or through sudo). Takes the package that packaging/check-package.sh built.
+# is left. It changes the system it runs on, so it runs only inside a throwaway root that
+# packaging/debian-root.sh made (it refuses anywhere else), as root. Takes the package that
+# packaging/check-package.sh built.
 #   packaging/apt-roundtrip.sh [folder with the .deb, default build-package/first]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=$(cd "${1:-build-package/first}" && pwd -P)
 deb=$folder/tarvel_$(dpkg-parsechangelog -l debian/changelog -S Version)_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "no package $deb" >&2; exit 1; }
-if dpkg-query -W -f='${Status}' tarvel 2>/dev/null | grep -q 'install ok installed'; then
-  echo "tarvel is already installed here; not touching it" >&2
+if [ ! -e /etc/tarvel-throwaway-root ]; then
+  echo "apt-roundtrip.sh installs the package: it runs only in a root of packaging/debian-root.sh" >&2
   exit 1
 fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q)
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q)
 files=$(mktemp)
-purged=0
-cleanup() {
-  [ "$purged" -eq 1 ] || "${apt[@]}" purge tarvel >/dev/null 2>&1 || true
-  rm -f "$files"
-}
-trap cleanup EXIT
+trap 'rm -f "$files"' EXIT
 
 "${apt[@]}" install --no-install-recommends "$deb" >/dev/null
 dpkg-query -L tarvel >"$files"
@@ -35,7 +29,6 @@ dpkg-query -L tarvel >"$files"
 [ -x /usr/libexec/tarvel/tarvel-headless ]
 
 "${apt[@]}" purge tarvel >/dev/null
-purged=1
 left=0
 while read -r path; do
   if [ -e "$path" ] && [ ! -d "$path" ]; then echo "left behind: $path" >&2; left=1; fi

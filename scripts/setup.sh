@@ -22,9 +22,9 @@ packages=(
   orca speech-dispatcher speech-dispatcher-audio-plugins libao4 dconf-gsettings-backend dconf-service libglib2.0-bin
   # desktop integration: icon rendering, validators, man for the manual page check
   librsvg2-bin desktop-file-utils appstream man-db
-  # the Debian package (debian/): its build, lintian, the second build of the reproducibility
-  # check under faketime, autopkgtest for the tests of the installed package
-  dpkg-dev debhelper lintian faketime autopkgtest
+  # Debian's build flags for the build matrix; the throwaway roots of Debian 12 and 13 in
+  # which packaging/debian-root.sh builds, lints and tests the Debian package
+  dpkg-dev mmdebstrap
   # start-up benchmark (bench/startup): an X client on Xlib, Damage and XTEST; callgrind
   libx11-dev libxdamage-dev libxtst-dev valgrind
 )

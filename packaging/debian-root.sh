@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package on one Debian release, in a throwaway root: makes a minimal root of that
+# release with mmdebstrap, copies this tree in (without .git and the build folders), installs
+# the package's build dependencies, lintian, faketime and autopkgtest there, and runs inside
+# it, through chroot, packaging/check-package.sh (the source package, the two builds,
+# that release's lintian, the package checks), packaging/autopkgtest.sh and
+# packaging/apt-roundtrip.sh. Nothing is installed on this machine. Whatever happens, the
+# mounts are undone and the root is removed; what the checks made (the first build's
+# packages, lintian's output, the build and autopkgtest logs) is copied out first.
+# As root (or through sudo); needs mmdebstrap and the Debian mirror.
+#   packaging/debian-root.sh RELEASE [OUTPUT, default build-package-RELEASE]
+#   RELEASE: bookworm (Debian 12), trixie (Debian 13), or another Debian suite
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 RELEASE [OUTPUT]" >&2
+  exit 2
+fi
+release=$1
+out=${2:-build-package-$release}
+mirror=${TARVEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo TARVEL_DEBIAN_MIRROR="$mirror" "$0" "$@"
+fi
+
+# The output folder is emptied first, but only one that this script made.
+if [ -n "$(ls -A "$out" 2>/dev/null)" ] && [ ! -e "$out/.debian-root" ]; then
+  echo "debian-root: $out holds files that this script did not make; not touching it" >&2
+  exit 1
+fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd -P)
+root=$out/root
+cleanup() {
+  status=$?
+  if [ -d "$root" ]; then
+    if [ -d "$root/out" ]; then cp -a "$root/out/." "$out/" 2>/dev/null || true; fi
+    # Every mount below the root, deepest first, then the root itself, on this file system
+    # only: a mount left behind would be skipped rather than emptied.
+    findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r mount; do
+      umount -l "$mount" || true
+    done
+    rm -rf --one-file-system "$root"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+find "$out" -mindepth 1 -delete
+touch "$out/.debian-root"
+
+echo "debian-root: making a $release root"
+start=$SECONDS
+mmdebstrap --mode=root --variant=buildd --format=directory \
+  --include=lintian,faketime,autopkgtest,locales,python3 \
+  "$release" "$root" "$mirror" >"$out/mmdebstrap.log" 2>&1 || {
+  tail -n 30 "$out/mmdebstrap.log" >&2
+  exit 1
+}
+echo "debian-root: root made in $((SECONDS - start)) s"
+
+mkdir -p "$root/src" "$root/out"
+tar -C . --exclude=./.git --exclude='./build*' -cf - . | tar -C "$root/src" -xf -
+# packaging/autopkgtest.sh and packaging/apt-roundtrip.sh install the package only where this
+# file is.
+echo "made by packaging/debian-root.sh; removed after its checks" >"$root/etc/tarvel-throwaway-root"
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount --make-rslave "$root/dev"
+mount -t tmpfs tmpfs "$root/tmp"
+
+# As on a fresh machine: no locale, no display, a plain environment.
+in_root() {
+  chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$1"
+}
+step() {
+  local name=$1
+  shift
+  local begin=$SECONDS
+  if in_root "$1" >"$root/out/$name.log" 2>&1; then
+    echo "debian-root: $release: $name ok in $((SECONDS - begin)) s"
+  else
+    tail -n 60 "$root/out/$name.log" >&2
+    echo "debian-root: $release: $name FAILED; its log: $out/$name.log" >&2
+    exit 1
+  fi
+}
+
+step dependencies '
+  sed -i "s/^# *\(de_DE.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+  locale-gen
+  apt-get update -q
+  cd /src && apt-get build-dep -y -q ./'
+step check-package 'cd /src && packaging/check-package.sh /out/package'
+grep -v '^running with root privileges' "$root/out/package/lintian.txt" |
+  sed "s/^/debian-root: $release: lintian: /" || true
+step autopkgtest 'cd /src && packaging/autopkgtest.sh /out/package/first'
+step apt-roundtrip 'cd /src && packaging/apt-roundtrip.sh /out/package/first'
+echo "debian-root: $release: every check passed in $((SECONDS - start)) s"
