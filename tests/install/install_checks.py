@@ -258,7 +258,8 @@ class Package(unittest.TestCase):
             else:
                 files[path] = mode
         shipped = {**INSTALLED, "share/doc/tarvel/copyright": 0o644,
-                   "share/doc/tarvel/changelog.gz": 0o644}
+                   "share/doc/tarvel/changelog.gz": 0o644,
+                   "share/lintian/overrides/tarvel": 0o644}
         expected = {f"./usr/{path}": stat.filemode(stat.S_IFREG | perm)
                     for path, perm in shipped.items()}
         self.assertEqual(files, expected)
