@@ -3,7 +3,9 @@
 # Builds the Debian source package from this tree and, from it, the binary packages twice, as
 # Debian's reproducible builds check them: in two folders of different paths, the second one
 # 397 days later (faketime), with another umask, locale, time zone, home folder and
-# environment. The .deb files of both builds must be the same bytes. Then checks the first
+# environment, and with the nocheck build profile, which must not change what is built either
+# (the first build runs the tests). The .deb files of both builds must be the same bytes.
+# Then checks the first
 # build: lintian --pedantic on its .dsc, .changes and .deb files (every tag fails the check
 # unless debian/ overrides it with a reason), and the package checks of
 # tests/install/install_checks.py.
@@ -34,14 +36,18 @@ mkdir "$out/source"
 (cd "$out/source" && dpkg-source -b "$top" >/dev/null)
 dsc=$out/source/tarvel_$version.dsc
 
-# build FOLDER [command prefix...]: unpacks the source package into FOLDER and builds it there.
+# build FOLDER OPTIONS [command prefix...]: unpacks the source package into FOLDER and builds
+# it there with DEB_BUILD_OPTIONS=OPTIONS (and the nocheck profile if they say nocheck).
 build() {
-  local folder=$1
-  shift
+  local folder=$1 options=$2
+  shift 2
+  local profiles=
+  [[ " $options " != *" nocheck "* ]] || profiles=nocheck
   mkdir -p "$folder"
   dpkg-source -x "$dsc" "$folder/tarvel-$version" >/dev/null 2>&1
   if ! (cd "$folder/tarvel-$version" &&
-        "$@" env DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc \
+        "$@" env DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$profiles" \
+        dpkg-buildpackage -us -uc \
         >"$folder/build.log" 2>&1); then
     tail -n 60 "$folder/build.log"
     echo "check-package: the package build in $folder failed; its log: $folder/build.log" >&2
@@ -50,15 +56,12 @@ build() {
 }
 
 echo "check-package: first build"
-build "$out/first" env LC_ALL=C.UTF-8 TZ=UTC bash -c 'umask 0022 && exec "$@"' umask-0022
+build "$out/first" "parallel=$jobs" env LC_ALL=C.UTF-8 TZ=UTC bash -c 'umask 0022 && exec "$@"' umask-0022
 echo "check-package: second build, elsewhere and later"
 mkdir -p "$out/second-home"
-# man-db's seccomp sandbox refuses the semaphore that libfaketime shares between processes,
-# so the manual page check would fail for that alone.
-build "$out/second/a/longer/path" \
+build "$out/second/a/longer/path" "parallel=$jobs nocheck" \
   faketime -f +397d \
   env LC_ALL=de_DE.UTF-8 LANGUAGE=de TZ=Etc/GMT-14 HOME="$out/second-home" \
-  MAN_DISABLE_SECCOMP=1 \
   bash -c 'umask 0002 && exec "$@"' umask-0002
 
 different=0
