@@ -178,8 +178,8 @@ class Validators(unittest.TestCase):
         if result.returncode == 0:
             return
         issues = set(re.findall(r"(?m)^\s*[EWI]: [^:\s]+:[^:\s]*: (.*?)\s*$", result.stdout))
-        version = run(["appstreamcli", "--version"]).stdout
-        old = re.search(r"AppStream version: 0\.", version) is not None
+        version = re.search(r"\b(\d+)\.\d+", run(["appstreamcli", "--version"]).stdout)
+        old = version is not None and version.group(1) == "0"
         if not (old and issues and issues <= APPSTREAM_BEFORE_DEVELOPER_TAG):
             self.fail(result.stdout + result.stderr)
 
@@ -233,11 +233,13 @@ class Package(unittest.TestCase):
             match = re.fullmatch(r"([a-z0-9.+-]+)(?: \(>= ([^)]+)\))?", item)
             self.assertIsNotNone(match, f"unexpected dependency {item!r}")
             depends[match.group(1)] = match.group(2)
-        # dpkg-shlibdeps gives every library with the least version the programs need.
+        # dpkg-shlibdeps gives every library with the least version the programs need. Debian
+        # 13 renamed libraries whose interface has a time_t for its 64-bit one (libgtk2.0-0t64).
         for library in ("libgtk2.0-0", "libglib2.0-0", "libc6"):
             with self.subTest(library=library):
-                self.assertIn(library, depends)
-                self.assertIsNotNone(depends[library])
+                names = [name for name in (library, library + "t64") if name in depends]
+                self.assertEqual(len(names), 1, depends)
+                self.assertIsNotNone(depends[names[0]])
         # The C++ library is a dependency exactly when a program links its shared object.
         needed = set()
         for program in ("usr/bin/tarvel", "usr/libexec/tarvel/tarvel-headless"):
