@@ -8,6 +8,17 @@
 namespace {
 // Longer texts, wrapped, would make the dialog taller than a screen.
 constexpr std::size_t kLongText = 4096;
+
+// The accessibility implementation follows a widget's focus only once the widget's accessible
+// object exists, and makes it when something first asks for it. Made before the dialog is
+// shown, a screen reader hears the button that has the focus when the dialog opens; else it
+// may be made only after the focus has arrived, and the focus then goes unreported.
+void MakeAccessible(GtkWidget* widget, gpointer) noexcept {
+  gtk_widget_get_accessible(widget);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), &MakeAccessible, nullptr);
+  }
+}
 }  // namespace
 
 gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::string& text,
@@ -40,6 +51,7 @@ gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::
   GtkWidget* ok = gtk_dialog_add_button(box, GTK_STOCK_OK, GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(box, GTK_RESPONSE_OK);
   gtk_widget_grab_focus(ok);
+  if (AccessibilityActive()) MakeAccessible(dialog.get(), nullptr);
   return gtk_dialog_run(box);
 }
 
