@@ -11,13 +11,13 @@
 class TForm;
 class WidgetPeer;
 
-// How a screen reader hears an announcement. ATK 2.46 has no announcement signal of its own;
-// Orca speaks an object's description as part of the object when it gets the focus, and the
-// new description of the focused object when that changes. So an announcement made while the
-// focus moves is added to the description of the control that takes the focus, and one made
-// where the focus stays becomes the focused control's description once the event is done. A
-// control gets its own description (its tooltip) back once the focus has left it, when a
-// screen reader no longer speaks a change of it.
+// How a screen reader hears an announcement. Orca 43 does not listen for ATK's announcement
+// signal; Orca 43 and 48 speak an object's description as part of the object when it gets the
+// focus, and the new description of the focused object when that changes. So an announcement
+// made while the focus moves is added to the description of the control that takes the focus,
+// and one made where the focus stays becomes the focused control's description once the event
+// is done. A control gets its own description (its tooltip) back once the focus has left it,
+// when a screen reader no longer speaks a change of it.
 struct FormAnnouncer {
   explicit FormAnnouncer(TForm& owner) : form(owner) {}
   FormAnnouncer(const FormAnnouncer&) = delete;

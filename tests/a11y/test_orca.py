@@ -15,6 +15,7 @@ import re
 import subprocess
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 
@@ -32,6 +33,11 @@ def on_focus(component):
     if component == "cbNullCan":
         return f"{name} check box not checked."
     return f"{name} {'read only text' if component in READ_ONLY else 'text'}."
+
+
+def push_button(name):
+    """What Orca says of a push button: Orca 43 names its role "push button", Orca 48 "button"."""
+    return (f"{name} push button", f"{name} button")
 
 
 # What a recalculation announces: the results it changed, in the window's words. After Enter
@@ -83,8 +89,9 @@ class Orca:
         gui.wait_until(lambda: self.utterances, timeout=30, what="Orca to speak")
         return self
 
-    # An utterance in Orca's debug output; the lines of a longer text follow indented.
-    UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{'established': \w+\}", re.S)
+    # An utterance in Orca's debug output, with the voice it is spoken in to the end of the
+    # line; the lines of a longer text follow indented.
+    UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{'established': [^\n]*\n", re.S)
     INDENT = re.compile(r"\r?\n {18}")
 
     def _read(self, master):
@@ -105,9 +112,11 @@ class Orca:
             pending = pending[start:] if start >= 0 else pending[-32:]
 
     def spoken(self):
-        """What speech-dispatcher has spoken so far."""
+        """What speech-dispatcher has spoken so far. It recodes a text to the module's
+        character set for the language asked for, Latin-1 for one it does not know, such as the
+        "c" that Orca 48 asks for in the test's locale."""
         try:
-            with open(self.spoken_file, encoding="utf-8") as spoken:
+            with open(self.spoken_file, encoding="utf-8", errors="replace") as spoken:
                 return spoken.read()
         except FileNotFoundError:
             return ""
@@ -119,11 +128,14 @@ class Orca:
         return self.utterances[mark:]
 
     def wait_heard(self, expected, mark, what=None):
-        """Waits until Orca has said `expected` (a full utterance, its last full stop left out)
-        since `mark`, and returns the position after it."""
+        """Waits until Orca has said `expected` (a full utterance, its last full stop left out,
+        or one of several) since `mark`, and returns the position after it."""
+        choices = {said.rstrip(".") for said in
+                   ((expected,) if isinstance(expected, str) else expected)}
+
         def heard():
             for index, said in enumerate(self.since(mark)):
-                if said.rstrip(".") == expected.rstrip("."):
+                if said.rstrip(".") in choices:
                     return mark + index + 1
             return None
 
@@ -165,8 +177,10 @@ class OrcaTest(gui.GuiTestCase):
                 self.desktop.key("Tab")
                 self.orca.wait_heard(on_focus(component), mark, f"Tab to {component}")
                 if component == "eFlvConz":
-                    # Entering the group, Orca reads its label lFlvMax, with its number.
-                    self.orca.wait_heard("Aroma: Max. Aroma 100", mark, "lFlvMax")
+                    # Entering the group, Orca reads its label lFlvMax, with its number: Orca 43
+                    # after the group, Orca 48 between the group's name and its role.
+                    self.orca.wait_heard(("Aroma: Max. Aroma 100",
+                                          "Aroma Aroma: Max. Aroma 100 panel"), mark, "lFlvMax")
         self.key("shift+Tab", on_focus("eMixFlow"), "Shift+Tab round to the last box")
         self.key("Tab", on_focus("eNikBaseConz"), "Tab back")
         self.tab_to("eNikBaseConzDest")
@@ -178,13 +192,18 @@ class OrcaTest(gui.GuiTestCase):
         self.app.wait_text("eNikBaseConzDest", "6")
         self.desktop.key("Return")
         after = self.orca.wait_heard(AFTER_ENTER_6, mark, "the results that Enter changed")
-        self.assertIn("return ", self.orca.utterances[mark:after], "announced while typing")
+        self.assertIn("return", [said.strip() for said in self.orca.utterances[mark:after]],
+                      "announced while typing")
+        # Orca 48 keeps a description it has read for up to two seconds and says a kept one
+        # with the box when the focus comes back. A person hears the results out before
+        # typing on; the dialogs come after that time.
+        time.sleep(2.5)
 
         # The dialogs: their text and buttons, then the box that has the focus again.
         mark = self.orca.mark()
         self.desktop.type(",")
         self.orca.wait_heard("Falsches Zeichen: 44", mark, "the key filter's message")
-        self.orca.wait_heard("OK push button", mark, "its button")
+        self.orca.wait_heard(push_button("OK"), mark, "its button")
         self.app.wait_dialog().answer("Return")
         self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the dialog")
 
@@ -192,13 +211,14 @@ class OrcaTest(gui.GuiTestCase):
         mark = self.orca.mark()
         self.desktop.key("Return")
         dialog = self.app.wait_dialog()
-        for said in ('"A" is an invalid float.' + gui.ERROR_TAIL, "OK push button"):
+        for said in ('"A" is an invalid float.' + gui.ERROR_TAIL, push_button("OK")):
             self.orca.wait_heard(said, mark, "the error dialog")
-        # Tab goes round the dialog: its text, which can be selected, and its two buttons.
-        self.key("Tab", '"A" is an invalid float.' + gui.ERROR_TAIL + " selected label",
-                 "the error dialog's text")
-        self.key("Tab", "Cancel push button", "the error dialog's other button")
-        self.key("Tab", "OK push button", "back to OK")
+        # Tab goes round the dialog: its text, which can be selected (Orca 48 leaves out the
+        # role "label"), and its two buttons.
+        text = '"A" is an invalid float.' + gui.ERROR_TAIL + " selected"
+        self.key("Tab", (text + " label", text), "the error dialog's text")
+        self.key("Tab", push_button("Cancel"), "the error dialog's other button")
+        self.key("Tab", push_button("OK"), "back to OK")
         dialog.answer("Return")
         self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the error dialog")
 
