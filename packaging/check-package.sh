@@ -95,11 +95,10 @@ done
 echo
 # Status 2 means tags were found at the level lintian fails on; anything else is its own error.
 [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
-# Two overrides serve only one of the Debian releases the package is checked on (see
-# debian/README.source); the other release's lintian reports them as unused, which passes.
-one_release='(appstream-metadata-validation-failed|newer-standards-version)'
+# Debian 12's lintian needs an override that Debian 13's reports as unused, which passes (see
+# debian/README.source).
 if grep '^[EWIPX]: ' "$lintian_out" |
-  grep -qvE "^I: tarvel( source)?: unused-override $one_release( |$)"; then
+  grep -qvE '^I: tarvel source: unused-override newer-standards-version '; then
   echo "check-package: lintian found the tags above" >&2
   exit 1
 fi

@@ -27,20 +27,23 @@ VERSION = os.environ.get("TARVEL_VERSION", "")
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
+# The AppStream ID, a reverse domain name whose metainfo file is named after it. Its domain is
+# the placeholder tarvel.invalid, whose top-level domain appstreamcli does not know: the one
+# info it gives about that is lowered so that everything else fails the check.
+APPSTREAM_ID = "invalid.tarvel.Tarvel"
+METAINFO = f"share/metainfo/{APPSTREAM_ID}.metainfo.xml"
+APPSTREAM_OVERRIDE = "--override=cid-maybe-not-rdns=pedantic"
+
 # Every file that an install delivers, relative to the prefix, with its permissions.
 INSTALLED = {
     "bin/tarvel": 0o755,
     "share/applications/tarvel.desktop": 0o644,
-    "share/metainfo/tarvel.metainfo.xml": 0o644,
+    METAINFO: 0o644,
     "share/man/man1/tarvel.1.gz": 0o644,
     "libexec/tarvel/tarvel-headless": 0o755,
     "share/icons/hicolor/scalable/apps/tarvel.svg": 0o644,
     **{f"share/icons/hicolor/{n}x{n}/apps/tarvel.png": 0o644 for n in ICON_SIZES},
 }
-
-# The appstream ID stays the program's plain name, like its desktop entry: the one warning
-# appstreamcli gives about that is lowered so that everything else fails the check.
-APPSTREAM_OVERRIDE = "--override=cid-desktopapp-is-not-rdns=pedantic"
 
 # AppStream 1.0 wants the developer as <developer id="...">, a tag that AppStream 0.16
 # (Debian 12) does not know yet: there, that tag alone may be reported, as an info.
@@ -131,7 +134,8 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(entry["Terminal"], "false")
 
     def test_metainfo_names_the_desktop_entry_and_the_screenshot(self):
-        root = ET.parse(self.path("share/metainfo/tarvel.metainfo.xml")).getroot()
+        root = ET.parse(self.path(METAINFO)).getroot()
+        self.assertEqual(root.findtext("id"), APPSTREAM_ID)
         self.assertEqual(root.findtext("launchable[@type='desktop-id']"), "tarvel.desktop")
         self.assertEqual(root.findtext("provides/binary"), "tarvel")
         self.assertEqual(root.find("releases/release").get("version"), VERSION)
@@ -184,7 +188,7 @@ class Validators(unittest.TestCase):
             self.fail(result.stdout + result.stderr)
 
     def test_metainfo(self):
-        self.validate("validate", os.path.join(self.root, "share/metainfo/tarvel.metainfo.xml"))
+        self.validate("validate", os.path.join(self.root, METAINFO))
 
     def test_install_tree(self):
         # Also finds a metainfo whose desktop entry or icon is missing from the tree.
@@ -260,8 +264,7 @@ class Package(unittest.TestCase):
             else:
                 files[path] = mode
         shipped = {**INSTALLED, "share/doc/tarvel/copyright": 0o644,
-                   "share/doc/tarvel/changelog.gz": 0o644,
-                   "share/lintian/overrides/tarvel": 0o644}
+                   "share/doc/tarvel/changelog.gz": 0o644}
         expected = {f"./usr/{path}": stat.filemode(stat.S_IFREG | perm)
                     for path, perm in shipped.items()}
         self.assertEqual(files, expected)
