@@ -80,9 +80,17 @@ class Orca:
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
         gui.wait_until(lambda: os.path.exists(socket), what="speech-dispatcher's socket")
 
+        # Orca refuses to start beside another Orca of the same user on the machine, or with
+        # --replace kills it: a person's own screen reader, another test's. It finds them by
+        # name in /proc, so it runs in a process namespace of its own with a /proc of its own.
+        # The mounts' propagation stays as it is (changing the root's fails in a chroot);
+        # unshare makes /proc private before it mounts the new one there.
+        alone = ["unshare", "--pid", "--kill-child", "--mount-proc", "--propagation", "unchanged"]
+        if os.geteuid() != 0:
+            alone.append("--map-current-user")
         # Orca's debug output is line-buffered only when it goes to a terminal.
         master, slave = pty.openpty()
-        self.desktop._spawn(["orca", "--replace", "--debug-file=/dev/stdout"],  # noqa: SLF001
+        self.desktop._spawn([*alone, "orca", "--debug-file=/dev/stdout"],  # noqa: SLF001
                             stdout=slave, stderr=slave)
         os.close(slave)
         threading.Thread(target=self._read, args=(master,), daemon=True).start()
