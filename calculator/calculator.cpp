@@ -37,8 +37,8 @@ void TTarvelCalc::eMixAmtEditingDone(TObject*) { PMIXCALC(); }
 
 long double TTarvelCalc::Read(Field f) const { return conversions_.StrToFloat(fields_.Text(f)); }
 
-std::string TTarvelCalc::ThreeDigitText(long double value, int digits) const {
-  return conversions_.FloatToStrF(value, ffGeneral, 3, digits);
+std::string TTarvelCalc::ThreeDigitText(long double value) const {
+  return conversions_.FloatToStrF(value, ffGeneral, 3, 0);
 }
 
 void TTarvelCalc::ReadPercent(Field f, long double& value) {
@@ -67,12 +67,12 @@ void TTarvelCalc::PNIKCALC() {
   }
   r.RELCONZ = r.CONZDEST / r.BASECONZ;
   r.PGDEST = r.RELCONZ * r.BASEPG;
-  fields_.SetText(eNikBasePGDest, ThreeDigitText(r.PGDEST, 6));
+  fields_.SetText(eNikBasePGDest, ThreeDigitText(r.PGDEST));
   r.VGDEST = r.RELCONZ * r.BASEVG;
-  fields_.SetText(eNikBaseVGDest, ThreeDigitText(r.VGDEST, 6));
-  fields_.SetText(eNikVol, ThreeDigitText(100 * r.RELCONZ, 5));
+  fields_.SetText(eNikBaseVGDest, ThreeDigitText(r.VGDEST));
+  fields_.SetText(eNikVol, ThreeDigitText(100 * r.RELCONZ));
   const long double rest = 1 - r.RELCONZ;
-  fields_.SetText(lFlvMax, ThreeDigitText(rest * 100, 6));
+  fields_.SetText(lFlvMax, ThreeDigitText(rest * 100));
 }
 
 void TTarvelCalc::PFLVCALC() {
@@ -84,9 +84,9 @@ void TTarvelCalc::PFLVCALC() {
   ReadPercent(eFlvConz, r.CONZ);
   r.CONZ = r.CONZ / 100;
   r.PGDEST = r.CONZ * r.BASEPG;
-  fields_.SetText(eFlvPGDest, ThreeDigitText(r.PGDEST, 6));
+  fields_.SetText(eFlvPGDest, ThreeDigitText(r.PGDEST));
   r.VGDEST = r.CONZ * r.BASEVG;
-  fields_.SetText(eFlvVGDest, ThreeDigitText(r.VGDEST, 6));
+  fields_.SetText(eFlvVGDest, ThreeDigitText(r.VGDEST));
 }
 
 void TTarvelCalc::PNULLCALC() {
@@ -114,17 +114,17 @@ void TTarvelCalc::PNULLCALC() {
   fields_.SetText(eNullFlow, conversions_.FloatToStr(100 * r.PARTFLOW));
   // N10 and N11.
   r.PARTPG = canister ? r.BASEPG : (1 - r.PARTFLOW) * r.BASEPG;
-  fields_.SetText(eNullPG, ThreeDigitText(r.PARTPG, 6));
+  fields_.SetText(eNullPG, ThreeDigitText(r.PARTPG));
   r.PARTVG = canister ? (100 - r.BASEPG) - r.BASEFLOW : (1 - r.PARTFLOW) * r.BASEVG;
-  fields_.SetText(eNullVG, ThreeDigitText(r.PARTVG, 6));
+  fields_.SetText(eNullVG, ThreeDigitText(r.PARTVG));
   // N12 to N15.
   r.BASEMIX = Read(eNullBaseMix);
   long double TMPFLOAT1 = (((r.BASEPG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
-  fields_.SetText(eNullMixPG, ThreeDigitText(TMPFLOAT1, 8));
+  fields_.SetText(eNullMixPG, ThreeDigitText(TMPFLOAT1));
   TMPFLOAT1 = (((r.BASEVG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
-  fields_.SetText(eNullMixVG, ThreeDigitText(TMPFLOAT1, 8));
+  fields_.SetText(eNullMixVG, ThreeDigitText(TMPFLOAT1));
   TMPFLOAT1 = (r.BASEFLOW * r.BASEMIX) / 100;
-  fields_.SetText(eNullMixFlow, ThreeDigitText(TMPFLOAT1, 8));
+  fields_.SetText(eNullMixFlow, ThreeDigitText(TMPFLOAT1));
 }
 
 void TTarvelCalc::PMIXCALC() {
@@ -134,19 +134,19 @@ void TTarvelCalc::PMIXCALC() {
   const TnullRec& null = NULLREC;
   r.BASEMIX = Read(eMixAmt);
   r.PARTNIK = nik.RELCONZ * r.BASEMIX;
-  fields_.SetText(eMixNik, ThreeDigitText(r.PARTNIK, 8));
+  fields_.SetText(eMixNik, ThreeDigitText(r.PARTNIK));
   r.PARTFLV = flv.CONZ * r.BASEMIX;
-  fields_.SetText(eMixFlv, ThreeDigitText(r.PARTFLV, 8));
+  fields_.SetText(eMixFlv, ThreeDigitText(r.PARTFLV));
   r.PARTNULL = (r.BASEMIX - r.PARTNIK) - r.PARTFLV;
-  fields_.SetText(eMixNull, ThreeDigitText(r.PARTNULL, 8));
+  fields_.SetText(eMixNull, ThreeDigitText(r.PARTNULL));
   // The null base's share of the liquid is formed afresh for each content, so the three
   // percentages do not depend on the amount.
   long double TMPFLOATPG = (nik.RELCONZ * nik.BASEPG) + (flv.CONZ * flv.BASEPG);
   TMPFLOATPG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTPG) + TMPFLOATPG;
-  fields_.SetText(eMixPG, ThreeDigitText(TMPFLOATPG, 8));
+  fields_.SetText(eMixPG, ThreeDigitText(TMPFLOATPG));
   long double TMPFLOATVG = (nik.RELCONZ * nik.BASEVG) + (flv.CONZ * flv.BASEVG);
   TMPFLOATVG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTVG) + TMPFLOATVG;
-  fields_.SetText(eMixVG, ThreeDigitText(TMPFLOATVG, 8));
+  fields_.SetText(eMixVG, ThreeDigitText(TMPFLOATVG));
   const long double TMPFLOATFLOW = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTFLOW) * 100;
-  fields_.SetText(eMixFlow, ThreeDigitText(TMPFLOATFLOW, 8));
+  fields_.SetText(eMixFlow, ThreeDigitText(TMPFLOATFLOW));
 }

@@ -64,7 +64,7 @@ class TTarvelCalc {
  public:
   // The program runs the calculations with its own conversions; the chain benchmark runs the
   // very same calculations with the C library's as its baseline.
-  explicit TTarvelCalc(FieldSet& fields, const NumberConversions& conversions = kProgramConversions)
+  explicit TTarvelCalc(FieldSet& fields, NumberConversions conversions = kProgramConversions)
       : fields_(fields), conversions_(conversions) {}
 
   // Event handlers. Each runs its whole chain whatever the sender; a conversion error stops
@@ -86,13 +86,13 @@ class TTarvelCalc {
  private:
   void FullChain();
   long double Read(Field f) const;
-  // A result's text: three significant digits in the general format. `digits` has no effect
-  // there and is passed as each result has it.
-  std::string ThreeDigitText(long double value, int digits) const;
+  // A result's text: three significant digits in the general format, which has no use for a
+  // count of digits after the point.
+  std::string ThreeDigitText(long double value) const;
   // Reads a percentage into `value`, then limits it to 0..100 and writes a changed value
   // back to its box.
   void ReadPercent(Field f, long double& value);
 
   FieldSet& fields_;
-  const NumberConversions& conversions_;
+  NumberConversions conversions_;
 };

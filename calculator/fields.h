@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-// Every control of the field set, by component name, in the order the calculations meet them.
+// Every control of the field set, by component name. The headless driver's dump lists them in
+// this order, so the expected dumps of tests/calculator/golden hold it.
 enum class Field {
   eNikBaseConz,
   eNikBaseConzDest,
