@@ -93,9 +93,9 @@ void TTarvelCalc::PNULLCALC() {
   TnullRec& r = NULLREC;
   // N1.
   const bool canister = fields_.Checked(cbNullCan);
-  fields_.SetVisible(eNullBaseVG, !canister);
-  fields_.SetVisible(eNullBasePGQual, !canister);
-  fields_.SetVisible(eNullBaseVGQual, !canister);
+  for (const FieldInfo& info : kFieldInfo) {
+    if (info.hideable) fields_.SetVisible(info.field, !canister);
+  }
   if (canister) fields_.SetText(eNullBaseMix, "0");
   // N2 to N7; the hidden boxes go on being written and read.
   ReadPercent(eNullBasePG, r.BASEPG);

@@ -59,8 +59,8 @@ class TTarvelCalc;
 // A handler of the calculator, run on an event of a control; it ignores its sender.
 using NotifyHandler = void (TTarvelCalc::*)(TObject* Sender);
 
-// What the window and the headless driver know of a field. The table lists the fields in the
-// order of `Field`, which the build checks.
+// What the calculator and the headless driver know of a field, in the order of `Field`: its
+// handler, and what the window's catalogue (catalogue.h) says of its control.
 struct FieldInfo {
   Field field;
   std::string_view name;

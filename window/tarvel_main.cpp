@@ -22,11 +22,10 @@ using enum Field;
 using ControlRef = std::variant<TGroupBox * F::*, TLabel * F::*, TEdit * F::*, TCheckBox * F::*,
                                 TStatusBar * F::*>;
 
+// Looks beside the yellow of the boxes the user types into, which the catalogue's kinds give.
 enum class Look {
-  Default,         // the default font and the theme's colours
-  GroupFont,       // caption in italic blue, 17 pixels high
-  Yellow,          // yellow background
-  YellowBlueText,  // yellow background, blue text
+  Default,    // the default font and the theme's colours
+  GroupFont,  // caption in italic blue, 17 pixels high
   BlueText,
   PurpleText,
   RightToLeft,  // tick box at the right end, caption to the left of it
@@ -40,23 +39,14 @@ struct Size {
   int width, height;
 };
 
+// A control of the catalogue (calculator/catalogue.h) in pixels and looks: what it is, its
+// text, group, hint and tab order are the catalogue's.
 struct Row {
+  std::string_view name;
   ControlRef control;
-  std::string_view name{};  // empty for a control of the field set, named by `field`
-  // A control of the field set takes its name, designed text, kind and handler from
-  // kFieldInfo: an input box is yellow and carries the key filter, a result box is read-only.
-  std::optional<Field> field{};
-  TGroupBox* F::*parent = nullptr;  // null: the form itself
-  Bounds bounds{};
-  std::string_view text{};  // designed text or caption
-  Size client{};            // group boxes: the area their controls are placed in
-  std::string_view hint{};
-  bool showHint = false;
+  Bounds bounds;
+  Size client{};  // group boxes: the area their controls are placed in
   Look look = Default;
-  int tabOrder = -1;  // within the parent; -1 for controls that never take the focus
-  // Accessibility: the row label that names a box, and the heading of its column.
-  TLabel* F::*rowLabel = nullptr;
-  TLabel* F::*column = nullptr;
 };
 
 struct FormDesign {
@@ -73,485 +63,121 @@ const FormDesign kForm = {.name = "Tarvel_Form",
                           .onCreate = &F::FormCreate,
                           .onShow = &F::FormShow};
 
-const Row kLayout[] = {
-    // The form's own children.
-    {.control = &F::nikBox,
-     .name = "nikBox",
-     .bounds = {8, 16, 296, 160},
-     .text = "Nikotin",
-     .client = {292, 123},
-     .look = GroupFont,
-     .tabOrder = 0},
-    {.control = &F::flvBox,
-     .name = "flvBox",
-     .bounds = {304, 16, 266, 160},
-     .text = "Aroma",
-     .client = {262, 123},
-     .look = GroupFont,
-     .tabOrder = 1},
-    {.control = &F::nullBox,
-     .name = "nullBox",
-     .bounds = {8, 177, 296, 295},
-     .text = "Nuller",
-     .client = {292, 258},
-     .look = GroupFont,
-     .tabOrder = 2},
-    {.control = &F::mixBox,
-     .name = "mixBox",
-     .bounds = {304, 177, 265, 295},
-     .text = "Mix",
-     .client = {261, 258},
-     .look = GroupFont,
-     .tabOrder = 3},
-    {.control = &F::auth,
-     .name = "auth",
-     .bounds = {8, 480, 234, 15},
-     .text = "Tarvel-Entwickler \u00b7 Revision 1.0",
-     .look = PurpleText},
-    {.control = &F::sbMain, .name = "sbMain", .bounds = {0, 498, 577, 19}},
+// clang-format off
+constexpr Row kLayout[] = {
+    {"nikBox",  &F::nikBox,  {8, 16, 296, 160},  {292, 123}, GroupFont},
+    {"flvBox",  &F::flvBox,  {304, 16, 266, 160}, {262, 123}, GroupFont},
+    {"nullBox", &F::nullBox, {8, 177, 296, 295},  {292, 258}, GroupFont},
+    {"mixBox",  &F::mixBox,  {304, 177, 265, 295}, {261, 258}, GroupFont},
+    {"auth",    &F::auth,    {8, 480, 234, 15},   {}, PurpleText},
+    {"sbMain",  &F::sbMain,  {0, 498, 577, 19}},
 
-    // Nicotine base.
-    {.control = &F::lNikBase,
-     .name = "lNikBase",
-     .parent = &F::nikBox,
-     .bounds = {165, 0, 35, 15},
-     .text = "Basis",
-     .look = BlueText},
-    {.control = &F::lNikBaseConz,
-     .name = "lNikBaseConz",
-     .parent = &F::nikBox,
-     .bounds = {8, 24, 133, 15},
-     .text = "Konzentration mg/ml"},
-    {.control = &F::lNikBasePG,
-     .name = "lNikBasePG",
-     .parent = &F::nikBox,
-     .bounds = {8, 48, 92, 15},
-     .text = "PG Anteil in %"},
-    {.control = &F::lNikBaseVG,
-     .name = "lNikBaseVG",
-     .parent = &F::nikBox,
-     .bounds = {8, 72, 93, 15},
-     .text = "VG Anteil in %"},
-    {.control = &F::lNikBaseDest,
-     .name = "lNikBaseDest",
-     .parent = &F::nikBox,
-     .bounds = {224, 0, 25, 15},
-     .text = "Ziel",
-     .look = BlueText},
-    {.control = &F::eNikBaseConz,
-     .field = eNikBaseConz,
-     .parent = &F::nikBox,
-     .bounds = {165, 24, 59, 21},
-     .hint = "Nikotin Konzentration in der Base",
-     .tabOrder = 0,
-     .rowLabel = &F::lNikBaseConz,
-     .column = &F::lNikBase},
-    {.control = &F::eNikBasePG,
-     .field = eNikBasePG,
-     .parent = &F::nikBox,
-     .bounds = {165, 48, 59, 21},
-     .tabOrder = 1,
-     .rowLabel = &F::lNikBasePG,
-     .column = &F::lNikBase},
-    {.control = &F::eNikBaseVG,
-     .field = eNikBaseVG,
-     .parent = &F::nikBox,
-     .bounds = {165, 72, 59, 21},
-     .tabOrder = 2,
-     .rowLabel = &F::lNikBaseVG,
-     .column = &F::lNikBase},
-    {.control = &F::eNikBaseConzDest,
-     .field = eNikBaseConzDest,
-     .parent = &F::nikBox,
-     .bounds = {224, 24, 59, 21},
-     .tabOrder = 3,
-     .rowLabel = &F::lNikBaseConz,
-     .column = &F::lNikBaseDest},
-    {.control = &F::eNikBasePGDest,
-     .field = eNikBasePGDest,
-     .parent = &F::nikBox,
-     .bounds = {224, 48, 59, 21},
-     .tabOrder = 4,
-     .rowLabel = &F::lNikBasePG,
-     .column = &F::lNikBaseDest},
-    {.control = &F::eNikBaseVGDest,
-     .field = eNikBaseVGDest,
-     .parent = &F::nikBox,
-     .bounds = {224, 72, 59, 21},
-     .tabOrder = 5,
-     .rowLabel = &F::lNikBaseVG,
-     .column = &F::lNikBaseDest},
-    {.control = &F::lNikVol,
-     .name = "lNikVol",
-     .parent = &F::nikBox,
-     .bounds = {8, 96, 176, 15},
-     .text = "Nikotin Basis Volumen in %"},
-    {.control = &F::eNikVol,
-     .field = eNikVol,
-     .parent = &F::nikBox,
-     .bounds = {224, 96, 59, 21},
-     .tabOrder = 6,
-     .rowLabel = &F::lNikVol,
-     .column = &F::lNikBaseDest},
+    {"lNikBase",         &F::lNikBase,         {165, 0, 35, 15}, {}, BlueText},
+    {"lNikBaseConz",     &F::lNikBaseConz,     {8, 24, 133, 15}},
+    {"lNikBasePG",       &F::lNikBasePG,       {8, 48, 92, 15}},
+    {"lNikBaseVG",       &F::lNikBaseVG,       {8, 72, 93, 15}},
+    {"lNikBaseDest",     &F::lNikBaseDest,     {224, 0, 25, 15}, {}, BlueText},
+    {"eNikBaseConz",     &F::eNikBaseConz,     {165, 24, 59, 21}},
+    {"eNikBasePG",       &F::eNikBasePG,       {165, 48, 59, 21}},
+    {"eNikBaseVG",       &F::eNikBaseVG,       {165, 72, 59, 21}},
+    {"eNikBaseConzDest", &F::eNikBaseConzDest, {224, 24, 59, 21}},
+    {"eNikBasePGDest",   &F::eNikBasePGDest,   {224, 48, 59, 21}},
+    {"eNikBaseVGDest",   &F::eNikBaseVGDest,   {224, 72, 59, 21}},
+    {"lNikVol",          &F::lNikVol,          {8, 96, 176, 15}},
+    {"eNikVol",          &F::eNikVol,          {224, 96, 59, 21}},
 
-    // Flavour.
-    {.control = &F::lFlvConz,
-     .name = "lFlvConz",
-     .parent = &F::flvBox,
-     .bounds = {8, 24, 105, 15},
-     .text = "Konzentration %"},
-    {.control = &F::eFlvConz,
-     .field = eFlvConz,
-     .parent = &F::flvBox,
-     .bounds = {195, 24, 45, 21},
-     .tabOrder = 0,
-     .rowLabel = &F::lFlvConz,
-     .column = &F::lNikBaseDest1},
-    {.control = &F::lFlvPG,
-     .name = "lFlvPG",
-     .parent = &F::flvBox,
-     .bounds = {8, 48, 92, 15},
-     .text = "PG Anteil in %"},
-    {.control = &F::eFlvPG,
-     .field = eFlvPG,
-     .parent = &F::flvBox,
-     .bounds = {136, 48, 59, 21},
-     .tabOrder = 1,
-     .rowLabel = &F::lFlvPG,
-     .column = &F::lFlvBase},
-    {.control = &F::lFlvVG,
-     .name = "lFlvVG",
-     .parent = &F::flvBox,
-     .bounds = {8, 70, 93, 15},
-     .text = "VG Anteil in %"},
-    {.control = &F::eFlvVG,
-     .field = eFlvVG,
-     .parent = &F::flvBox,
-     .bounds = {136, 72, 59, 21},
-     .tabOrder = 2,
-     .rowLabel = &F::lFlvVG,
-     .column = &F::lFlvBase},
-    {.control = &F::lFlvBase,
-     .name = "lFlvBase",
-     .parent = &F::flvBox,
-     .bounds = {136, 0, 35, 15},
-     .text = "Basis",
-     .look = BlueText},
-    {.control = &F::lNikBaseDest1,
-     .name = "lNikBaseDest1",
-     .parent = &F::flvBox,
-     .bounds = {192, 0, 25, 15},
-     .text = "Ziel",
-     .look = BlueText},
-    {.control = &F::lFlvMax,
-     .field = lFlvMax,
-     .parent = &F::flvBox,
-     .bounds = {136, 24, 20, 15},
-     .hint = "Max. Aroma",
-     .showHint = true},
-    {.control = &F::eFlvPGDest,
-     .field = eFlvPGDest,
-     .parent = &F::flvBox,
-     .bounds = {195, 48, 45, 21},
-     .tabOrder = 3,
-     .rowLabel = &F::lFlvPG,
-     .column = &F::lNikBaseDest1},
-    {.control = &F::eFlvVGDest,
-     .field = eFlvVGDest,
-     .parent = &F::flvBox,
-     .bounds = {195, 72, 45, 21},
-     .tabOrder = 4,
-     .rowLabel = &F::lFlvVG,
-     .column = &F::lNikBaseDest1},
-    {.control = &F::eFlvBrand,
-     .name = "eFlvBrand",
-     .parent = &F::flvBox,
-     .bounds = {8, 96, 243, 21},
-     .text = "Brand",
-     .hint = "Marke und Typ des Aromas",
-     .showHint = true,
-     .look = YellowBlueText,
-     .tabOrder = 5},
+    {"lFlvConz",      &F::lFlvConz,      {8, 24, 105, 15}},
+    {"eFlvConz",      &F::eFlvConz,      {195, 24, 45, 21}},
+    {"lFlvPG",        &F::lFlvPG,        {8, 48, 92, 15}},
+    {"eFlvPG",        &F::eFlvPG,        {136, 48, 59, 21}},
+    {"lFlvVG",        &F::lFlvVG,        {8, 70, 93, 15}},
+    {"eFlvVG",        &F::eFlvVG,        {136, 72, 59, 21}},
+    {"lFlvBase",      &F::lFlvBase,      {136, 0, 35, 15}, {}, BlueText},
+    {"lNikBaseDest1", &F::lNikBaseDest1, {192, 0, 25, 15}, {}, BlueText},
+    {"lFlvMax",       &F::lFlvMax,       {136, 24, 20, 15}},
+    {"eFlvPGDest",    &F::eFlvPGDest,    {195, 48, 45, 21}},
+    {"eFlvVGDest",    &F::eFlvVGDest,    {195, 72, 45, 21}},
+    {"eFlvBrand",     &F::eFlvBrand,     {8, 96, 243, 21}, {}, BlueText},
 
-    // Null base.
-    {.control = &F::lNullBasePG,
-     .name = "lNullBasePG",
-     .parent = &F::nullBox,
-     .bounds = {9, 24, 92, 15},
-     .text = "PG Anteil in %"},
-    {.control = &F::lNullBaseVG,
-     .name = "lNullBaseVG",
-     .parent = &F::nullBox,
-     .bounds = {9, 48, 93, 15},
-     .text = "VG Anteil in %"},
-    {.control = &F::lNullBasePGQual,
-     .name = "lNullBasePGQual",
-     .parent = &F::nullBox,
-     .bounds = {8, 72, 106, 15},
-     .text = "PG Qualit\u00e4t in %"},
-    {.control = &F::eNullBasePG,
-     .field = eNullBasePG,
-     .parent = &F::nullBox,
-     .bounds = {166, 24, 59, 21},
-     .hint = "Anteil PG aus Kanister",
-     .showHint = true,
-     .tabOrder = 0,
-     .rowLabel = &F::lNullBasePG,
-     .column = &F::lNullBase},
-    {.control = &F::eNullBaseVG,
-     .field = eNullBaseVG,
-     .parent = &F::nullBox,
-     .bounds = {166, 48, 59, 21},
-     .hint = "VG aus Kanister berechnet",
-     .showHint = true,
-     .tabOrder = 1,
-     .rowLabel = &F::lNullBaseVG,
-     .column = &F::lNullBase},
-    {.control = &F::eNullBasePGQual,
-     .field = eNullBasePGQual,
-     .parent = &F::nullBox,
-     .bounds = {165, 72, 59, 21},
-     .hint = "Qualit\u00e4t von PG",
-     .showHint = true,
-     .tabOrder = 2,
-     .rowLabel = &F::lNullBasePGQual,
-     .column = &F::lNullBase},
-    {.control = &F::lNullBase,
-     .name = "lNullBase",
-     .parent = &F::nullBox,
-     .bounds = {165, 0, 35, 15},
-     .text = "Basis",
-     .look = BlueText},
-    {.control = &F::lNullBaseVGQual,
-     .name = "lNullBaseVGQual",
-     .parent = &F::nullBox,
-     .bounds = {9, 96, 107, 15},
-     .text = "VG Qualit\u00e4t in %"},
-    {.control = &F::eNullBaseVGQual,
-     .field = eNullBaseVGQual,
-     .parent = &F::nullBox,
-     .bounds = {165, 96, 59, 21},
-     .hint = "Qualit\u00e4t von VG",
-     .showHint = true,
-     .tabOrder = 3,
-     .rowLabel = &F::lNullBaseVGQual,
-     .column = &F::lNullBase},
-    {.control = &F::lNullBaseFlow,
-     .name = "lNullBaseFlow",
-     .parent = &F::nullBox,
-     .bounds = {8, 120, 103, 15},
-     .text = "Flussmittel in %"},
-    {.control = &F::eNullBaseFlow,
-     .field = eNullBaseFlow,
-     .parent = &F::nullBox,
-     .bounds = {165, 120, 59, 21},
-     .hint = "Sollwert Flussmittel im Endvolumen, Wasser, Vodka...",
-     .showHint = true,
-     .tabOrder = 4,
-     .rowLabel = &F::lNullBaseFlow,
-     .column = &F::lNullBase},
-    {.control = &F::lNullParts,
-     .name = "lNullParts",
-     .parent = &F::nullBox,
-     .bounds = {224, 0, 46, 15},
-     .text = "Anteile",
-     .look = BlueText},
-    {.control = &F::eNullPG,
-     .field = eNullPG,
-     .parent = &F::nullBox,
-     .bounds = {224, 24, 59, 21},
-     .hint = "Reines PG",
-     .showHint = true,
-     .tabOrder = 5,
-     .rowLabel = &F::lNullBasePG,
-     .column = &F::lNullParts},
-    {.control = &F::eNullVG,
-     .field = eNullVG,
-     .parent = &F::nullBox,
-     .bounds = {224, 48, 59, 21},
-     .hint = "Reines VG",
-     .showHint = true,
-     .tabOrder = 6,
-     .rowLabel = &F::lNullBaseVG,
-     .column = &F::lNullParts},
-    {.control = &F::eNullFlow,
-     .field = eNullFlow,
-     .parent = &F::nullBox,
-     .bounds = {224, 120, 59, 21},
-     .hint = "Berechnung aus Flussm. und Qualit\u00e4t",
-     .showHint = true,
-     .tabOrder = 7,
-     .rowLabel = &F::lNullBaseFlow,
-     .column = &F::lNullParts},
-    {.control = &F::lNullBaseMix,
-     .name = "lNullBaseMix",
-     .parent = &F::nullBox,
-     .bounds = {9, 168, 121, 15},
-     .text = "Menge Nuller in ml"},
-    {.control = &F::eNullBaseMix,
-     .field = eNullBaseMix,
-     .parent = &F::nullBox,
-     .bounds = {165, 168, 59, 21},
-     .hint = "Herzustellende Menge",
-     .showHint = true,
-     .tabOrder = 8,
-     .rowLabel = &F::lNullBaseMix,
-     .column = &F::lNullBase},
-    {.control = &F::eNullMixPG,
-     .field = eNullMixPG,
-     .parent = &F::nullBox,
-     .bounds = {224, 192, 59, 21},
-     .hint = "PG in ml",
-     .showHint = true,
-     .tabOrder = 9,
-     .rowLabel = &F::lNullMixPG,
-     .column = &F::lNullParts},
-    {.control = &F::lNullMixPG,
-     .name = "lNullMixPG",
-     .parent = &F::nullBox,
-     .bounds = {8, 192, 96, 15},
-     .text = "PG Nuller in ml"},
-    {.control = &F::lNullMixVG,
-     .name = "lNullMixVG",
-     .parent = &F::nullBox,
-     .bounds = {9, 216, 97, 15},
-     .text = "VG Nuller in ml"},
-    {.control = &F::eNullMixVG,
-     .field = eNullMixVG,
-     .parent = &F::nullBox,
-     .bounds = {224, 216, 59, 21},
-     .hint = "VG in ml",
-     .showHint = true,
-     .tabOrder = 10,
-     .rowLabel = &F::lNullMixVG,
-     .column = &F::lNullParts},
-    {.control = &F::lNullMixFlow,
-     .name = "lNullMixFlow",
-     .parent = &F::nullBox,
-     .bounds = {8, 240, 107, 15},
-     .text = "Flussmittel in ml"},
-    {.control = &F::eNullMixFlow,
-     .field = eNullMixFlow,
-     .parent = &F::nullBox,
-     .bounds = {224, 240, 59, 21},
-     .hint = "Flussmittel in ml",
-     .showHint = true,
-     .tabOrder = 11,
-     .rowLabel = &F::lNullMixFlow,
-     .column = &F::lNullParts},
-    {.control = &F::lNullMix,
-     .name = "lNullMix",
-     .parent = &F::nullBox,
-     .bounds = {9, 144, 61, 15},
-     .text = "Mischung",
-     .look = BlueText},
-    {.control = &F::cbNullCan,
-     .field = cbNullCan,
-     .parent = &F::nullBox,
-     .bounds = {9, -5, 143, 26},
-     .text = "PVG Kanisterware",
-     .look = RightToLeft,
-     .tabOrder = 12},
+    {"lNullBasePG",     &F::lNullBasePG,     {9, 24, 92, 15}},
+    {"lNullBaseVG",     &F::lNullBaseVG,     {9, 48, 93, 15}},
+    {"lNullBasePGQual", &F::lNullBasePGQual, {8, 72, 106, 15}},
+    {"eNullBasePG",     &F::eNullBasePG,     {166, 24, 59, 21}},
+    {"eNullBaseVG",     &F::eNullBaseVG,     {166, 48, 59, 21}},
+    {"eNullBasePGQual", &F::eNullBasePGQual, {165, 72, 59, 21}},
+    {"lNullBase",       &F::lNullBase,       {165, 0, 35, 15}, {}, BlueText},
+    {"lNullBaseVGQual", &F::lNullBaseVGQual, {9, 96, 107, 15}},
+    {"eNullBaseVGQual", &F::eNullBaseVGQual, {165, 96, 59, 21}},
+    {"lNullBaseFlow",   &F::lNullBaseFlow,   {8, 120, 103, 15}},
+    {"eNullBaseFlow",   &F::eNullBaseFlow,   {165, 120, 59, 21}},
+    {"lNullParts",      &F::lNullParts,      {224, 0, 46, 15}, {}, BlueText},
+    {"eNullPG",         &F::eNullPG,         {224, 24, 59, 21}},
+    {"eNullVG",         &F::eNullVG,         {224, 48, 59, 21}},
+    {"eNullFlow",       &F::eNullFlow,       {224, 120, 59, 21}},
+    {"lNullBaseMix",    &F::lNullBaseMix,    {9, 168, 121, 15}},
+    {"eNullBaseMix",    &F::eNullBaseMix,    {165, 168, 59, 21}},
+    {"eNullMixPG",      &F::eNullMixPG,      {224, 192, 59, 21}},
+    {"lNullMixPG",      &F::lNullMixPG,      {8, 192, 96, 15}},
+    {"lNullMixVG",      &F::lNullMixVG,      {9, 216, 97, 15}},
+    {"eNullMixVG",      &F::eNullMixVG,      {224, 216, 59, 21}},
+    {"lNullMixFlow",    &F::lNullMixFlow,    {8, 240, 107, 15}},
+    {"eNullMixFlow",    &F::eNullMixFlow,    {224, 240, 59, 21}},
+    {"lNullMix",        &F::lNullMix,        {9, 144, 61, 15}, {}, BlueText},
+    {"cbNullCan",       &F::cbNullCan,       {9, -5, 143, 26}, {}, RightToLeft},
 
-    // Final mix.
-    {.control = &F::lmixAmt,
-     .name = "lmixAmt",
-     .parent = &F::mixBox,
-     .bounds = {8, 6, 79, 15},
-     .text = "Menge in ml"},
-    {.control = &F::eMixAmt,
-     .field = eMixAmt,
-     .parent = &F::mixBox,
-     .bounds = {136, 6, 59, 21},
-     .hint = "Herzustellende Gesamtmenge",
-     .showHint = true,
-     .tabOrder = 0,
-     .rowLabel = &F::lmixAmt},
-    {.control = &F::lmixNik,
-     .name = "lmixNik",
-     .parent = &F::mixBox,
-     .bounds = {8, 30, 81, 15},
-     .text = "Nikotin in ml"},
-    {.control = &F::eMixNik,
-     .field = eMixNik,
-     .parent = &F::mixBox,
-     .bounds = {136, 30, 59, 21},
-     .hint = "Anteil Nikotin",
-     .showHint = true,
-     .tabOrder = 1,
-     .rowLabel = &F::lmixNik},
-    {.control = &F::lmixFlv,
-     .name = "lmixFlv",
-     .parent = &F::mixBox,
-     .bounds = {8, 54, 78, 15},
-     .text = "Aroma in ml"},
-    {.control = &F::eMixFlv,
-     .field = eMixFlv,
-     .parent = &F::mixBox,
-     .bounds = {136, 54, 59, 21},
-     .hint = "Anteil Aroma",
-     .showHint = true,
-     .tabOrder = 2,
-     .rowLabel = &F::lmixFlv},
-    {.control = &F::lmixNull,
-     .name = "lmixNull",
-     .parent = &F::mixBox,
-     .bounds = {8, 78, 74, 15},
-     .text = "Nuller in ml"},
-    {.control = &F::eMixNull,
-     .field = eMixNull,
-     .parent = &F::mixBox,
-     .bounds = {136, 78, 59, 21},
-     .hint = "Anteil Nuller",
-     .showHint = true,
-     .tabOrder = 3,
-     .rowLabel = &F::lmixNull},
-    {.control = &F::eMixPG,
-     .field = eMixPG,
-     .parent = &F::mixBox,
-     .bounds = {136, 122, 59, 21},
-     .hint = "Gesamt PG",
-     .showHint = true,
-     .tabOrder = 4,
-     .rowLabel = &F::lmixPG},
-    {.control = &F::eMixVG,
-     .field = eMixVG,
-     .parent = &F::mixBox,
-     .bounds = {136, 144, 59, 21},
-     .hint = "Gesamt VG",
-     .showHint = true,
-     .tabOrder = 5,
-     .rowLabel = &F::lmixVG},
-    {.control = &F::eMixFlow,
-     .field = eMixFlow,
-     .parent = &F::mixBox,
-     .bounds = {136, 168, 59, 21},
-     .hint = "Gesamt Fluss",
-     .showHint = true,
-     .tabOrder = 6,
-     .rowLabel = &F::lmixFlow},
-    {.control = &F::lmixPG,
-     .name = "lmixPG",
-     .parent = &F::mixBox,
-     .bounds = {8, 122, 104, 15},
-     .text = "PG Gesamt in %"},
-    {.control = &F::lmixVG,
-     .name = "lmixVG",
-     .parent = &F::mixBox,
-     .bounds = {8, 144, 105, 15},
-     .text = "VG Gesamt in %"},
-    {.control = &F::lmixFlow,
-     .name = "lmixFlow",
-     .parent = &F::mixBox,
-     .bounds = {8, 168, 119, 15},
-     .text = "Fluss Gesamt in %"},
-    {.control = &F::lmixAll,
-     .name = "lmixAll",
-     .parent = &F::mixBox,
-     .bounds = {8, 102, 100, 15},
-     .text = "Anteile Gesamt",
-     .look = BlueText},
+    {"lmixAmt",  &F::lmixAmt,  {8, 6, 79, 15}},
+    {"eMixAmt",  &F::eMixAmt,  {136, 6, 59, 21}},
+    {"lmixNik",  &F::lmixNik,  {8, 30, 81, 15}},
+    {"eMixNik",  &F::eMixNik,  {136, 30, 59, 21}},
+    {"lmixFlv",  &F::lmixFlv,  {8, 54, 78, 15}},
+    {"eMixFlv",  &F::eMixFlv,  {136, 54, 59, 21}},
+    {"lmixNull", &F::lmixNull, {8, 78, 74, 15}},
+    {"eMixNull", &F::eMixNull, {136, 78, 59, 21}},
+    {"eMixPG",   &F::eMixPG,   {136, 122, 59, 21}},
+    {"eMixVG",   &F::eMixVG,   {136, 144, 59, 21}},
+    {"eMixFlow", &F::eMixFlow, {136, 168, 59, 21}},
+    {"lmixPG",   &F::lmixPG,   {8, 122, 104, 15}},
+    {"lmixVG",   &F::lmixVG,   {8, 144, 105, 15}},
+    {"lmixFlow", &F::lmixFlow, {8, 168, 119, 15}},
+    {"lmixAll",  &F::lmixAll,  {8, 102, 100, 15}, {}, BlueText},
 };
+// clang-format on
+
+// The layout row of a control of the catalogue, or null.
+constexpr const Row* LayoutOf(std::string_view name) {
+  for (const Row& row : kLayout) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// Whether the form's member for a row is of the class the catalogue's kind asks for.
+constexpr bool KindFits(const ControlRef& ref, ControlKind kind) {
+  using enum ControlKind;
+  switch (ref.index()) {
+    case 0:
+      return kind == GroupBox;
+    case 1:
+      return kind == Label;
+    case 2:
+      return kind == Input || kind == FreeText || kind == Result;
+    case 3:
+      return kind == CheckBox;
+    default:
+      return kind == StatusBar;
+  }
+}
+
+// One row for each control of the catalogue, each of its kind.
+constexpr bool LayoutCoversTheCatalogue() {
+  if (std::size(kLayout) != kControlCount) return false;
+  for (const ControlInfo& control : kControls) {
+    const Row* row = LayoutOf(control.name);
+    if (row == nullptr || !KindFits(row->control, control.kind)) return false;
+  }
+  return true;
+}
+static_assert(LayoutCoversTheCatalogue(), "kLayout lays out each control of the catalogue");
 
 void ApplyLook(TControl& control, Look look) {
   switch (look) {
@@ -559,13 +185,6 @@ void ApplyLook(TControl& control, Look look) {
       break;
     case GroupFont:
       control.SetFont({.Color = clBlue, .Height = -17, .Italic = true});
-      break;
-    case Yellow:
-      control.SetColor(clYellow);
-      break;
-    case YellowBlueText:
-      control.SetColor(clYellow);
-      control.SetFont({.Color = clBlue});
       break;
     case BlueText:
       control.SetFont({.Color = clBlue});
@@ -601,11 +220,10 @@ void TTarvel_Form::LoadLayout() {
   OnCreate = bind(kForm.onCreate);
   OnShow = bind(kForm.onShow);
 
-  for (const Row& row : kLayout) {
-    const FieldInfo* info = row.field ? &Info(*row.field) : nullptr;
-    const std::string_view name = info ? info->name : row.name;
-    const std::string_view text = row.text.empty() && info ? info->designed_text : row.text;
-    const bool input = info && info->kind == FieldKind::Input;
+  // In the catalogue's order, which puts each group box before the controls inside it.
+  for (const ControlInfo& info : kControls) {
+    const Row& row = *LayoutOf(info.name);
+    const NotifyHandler handler = info.field ? Info(*info.field).handler : nullptr;
 
     TControl& control = std::visit(
         [&]<class C>(C* F::*ref) -> TControl& {
@@ -613,74 +231,69 @@ void TTarvel_Form::LoadLayout() {
           this->*ref = &created;
           if constexpr (std::is_same_v<C, TGroupBox> || std::is_same_v<C, TLabel> ||
                         std::is_same_v<C, TCheckBox>) {
-            created.SetCaption(text);
+            created.SetCaption(info.text);
           }
           if constexpr (std::is_same_v<C, TEdit>) {
-            created.SetText(text);
-            created.SetReadOnly(info && info->kind == FieldKind::Result);
-            if (info && info->handler) created.OnEditingDone = recalculate(info->handler);
-            if (input) {
+            created.SetText(info.text);
+            created.SetReadOnly(info.kind == ControlKind::Result);
+            if (handler) created.OnEditingDone = recalculate(handler);
+            if (info.kind == ControlKind::Input) {
               created.OnKeyPress = [this](TObject* Sender, char& Key) {
                 editKeyCheckNum(Sender, Key);
               };
             }
           }
           if constexpr (std::is_same_v<C, TCheckBox>) {
-            if (info && info->handler) created.OnClick = recalculate(info->handler);
+            if (handler) created.OnClick = recalculate(handler);
           }
           return created;
         },
         row.control);
 
-    control.SetName(name);
+    control.SetName(info.name);
     control.SetBounds(row.bounds.left, row.bounds.top, row.bounds.width, row.bounds.height);
-    control.SetParent(row.parent ? *(this->*row.parent) : static_cast<TWinControl&>(*this));
+    if (info.group.empty()) {
+      control.SetParent(*this);
+    } else {
+      control.SetParent(static_cast<TWinControl&>(Named(info.group)));
+    }
     if (auto* group = dynamic_cast<TGroupBox*>(&control)) {
       group->SetClientSize(row.client.width, row.client.height);
     }
-    if (auto* windowed = dynamic_cast<TWinControl*>(&control); windowed && row.tabOrder >= 0) {
-      windowed->SetTabOrder(row.tabOrder);
+    if (auto* windowed = dynamic_cast<TWinControl*>(&control); windowed && info.tab_order >= 0) {
+      windowed->SetTabOrder(info.tab_order);
     }
-    control.SetHint(row.hint);
-    control.SetShowHint(row.showHint);
-    ApplyLook(control, input ? Yellow : row.look);
-    if (row.field) fields_[static_cast<std::size_t>(*row.field)] = &control;
+    control.SetHint(info.hint);
+    control.SetShowHint(info.hint_shown);
+    if (info.kind == ControlKind::Input || info.kind == ControlKind::FreeText) {
+      control.SetColor(clYellow);
+    }
+    ApplyLook(control, row.look);
+    controls_[IndexOf(info)] = &control;
+    if (info.field) fields_[static_cast<std::size_t>(*info.field)] = &control;
   }
 
-  // Accessible names, "<group>: <row label>, <column>", once every label has its caption.
-  // A box without a row label is named by its hint, the check box by its caption; a label of
-  // the field set by its hint, followed by the number it shows. Without an accessibility
+  // Accessible names, once every label has its caption. Without an accessibility
   // implementation nothing reads them.
   if (AccessibilityActive()) NameForAccessibility();
   LayoutLoaded();
 }
 
+TControl& TTarvel_Form::Named(std::string_view name) const {
+  return *controls_[IndexOf(*FindControl(name))];
+}
+
 void TTarvel_Form::NameForAccessibility() {
-  for (const Row& row : kLayout) {
-    if (!row.field && !std::holds_alternative<TEdit * F::*>(row.control)) continue;
-    TControl& control =
-        *std::visit([this](auto ref) -> TControl* { return this->*ref; }, row.control);
-    Spoken spoken{.group = row.parent ? (this->*row.parent)->Caption() : std::string(), .item = {}};
-    std::string name = spoken.GroupPrefix();
-    if (row.rowLabel) {
-      TLabel& label = *(this->*row.rowLabel);
-      spoken.item = label.Caption();
-      name += spoken.item;
-      control.SetAccessibleLabel(label);
-    } else {
-      spoken.item = row.hint.empty() ? row.text : row.hint;
-      name += spoken.item;
+  for (const ControlInfo& info : kControls) {
+    if (!HasAccessibleName(info)) continue;
+    TControl& control = *controls_[IndexOf(info)];
+    if (!info.row_label.empty()) {
+      control.SetAccessibleLabel(static_cast<TLabel&>(Named(info.row_label)));
     }
-    if (row.column) {
-      const std::string column = (this->*row.column)->Caption();
-      name += ", " + column;
-      spoken.item += " " + column;
-    }
-    if (row.field) {
-      spoken_[static_cast<std::size_t>(*row.field)] = spoken;
-      if (Info(*row.field).kind == FieldKind::Label) name.append(" ").append(Text(*row.field));
-    }
-    control.SetAccessibleName(name);
+    // A label of the field set is there for its number: its name carries it.
+    const bool shows_number = info.kind == ControlKind::Label;
+    control.SetAccessibleName(
+        ScreenReaderName(info, NameUse::Accessible, shows_number ? Text(*info.field) : ""));
   }
 }
 
@@ -698,8 +311,7 @@ void TTarvel_Form::SetText(Field f, std::string_view text) {
     label.SetCaption(text);
     // A label of the field set is there for its number: its accessible name carries it.
     if (AccessibilityActive()) {
-      const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
-      label.SetAccessibleName(spoken.GroupPrefix() + spoken.item + " " + std::string(text));
+      label.SetAccessibleName(ScreenReaderName(ControlOf(f), NameUse::Accessible, text));
     }
   } else {
     static_cast<TEdit&>(FieldControl(f)).SetText(text);
@@ -726,17 +338,17 @@ void TTarvel_Form::Recalculate(NotifyHandler handler, TObject* Sender) {
 std::string TTarvel_Form::ChangedResults() const {
   // "Mix: Nikotin in ml 3, Aroma in ml 7", group by group in the order they were written.
   std::string said;
-  const std::string* group = nullptr;
+  std::optional<std::string_view> group;
   for (const Field f : changed_) {
-    const Spoken& spoken = spoken_[static_cast<std::size_t>(f)];
-    if (group != nullptr && *group == spoken.group) {
+    const ControlInfo& control = ControlOf(f);
+    if (group == GroupCaption(control)) {
       said += ", ";
     } else {
-      if (group != nullptr) said += ". ";
-      group = &spoken.group;
-      said += spoken.GroupPrefix();
+      if (group) said += ". ";
+      group = GroupCaption(control);
+      if (!group->empty()) said.append(*group).append(": ");
     }
-    said += spoken.item + " " + Text(f);
+    said += ScreenReaderName(control, NameUse::Announced, Text(f));
   }
   return said;
 }

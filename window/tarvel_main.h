@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form unit tarvel_main: Tarvel's one window. It is built from the layout table in
-// tarvel_main.cpp; its handlers and calculations are those of the calculator, running over the
+// The form unit tarvel_main: Tarvel's one window. It is built from the catalogue of its controls
+// (calculator/catalogue.h) and the pixels and looks of the layout table in tarvel_main.cpp; its
+// handlers and calculations are those of the calculator, running over the
 // window's own controls.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "calculator.h"
+#include "catalogue.h"
 #include "comctrls.h"
 #include "fields.h"
 #include "forms.h"
@@ -107,16 +109,9 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   TLabel* lmixAll = nullptr;
 
  private:
-  // A control of the field set as a screen reader names it: its group's caption and, within
-  // the group, its row label and column heading (or its hint). A control on the form itself
-  // has no group.
-  struct Spoken {
-    std::string group, item;
-    // "<group>: ", or nothing without a group.
-    std::string GroupPrefix() const { return group.empty() ? group : group + ": "; }
-  };
-
   void LoadLayout();
+  // The control of the catalogue named `name`.
+  TControl& Named(std::string_view name) const;
   // Gives the controls their accessible names and row labels.
   void NameForAccessibility();
   TControl& FieldControl(Field f) const { return *fields_[static_cast<std::size_t>(f)]; }
@@ -125,8 +120,8 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   // The texts the running recalculation changed, in the window's words.
   std::string ChangedResults() const;
 
+  std::array<TControl*, kControlCount> controls_{};  // in the catalogue's order
   std::array<TControl*, kFieldCount> fields_{};
-  std::array<Spoken, kFieldCount> spoken_{};
   std::vector<Field> changed_;  // by the running recalculation, in the order they were written
   bool recalculating_ = false;
 };

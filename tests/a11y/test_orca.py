@@ -21,18 +21,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import tarvel_gui as gui  # noqa: E402 - found through the path above
 
-READ_ONLY = {"eNikBaseVG", "eNikBasePGDest", "eNikBaseVGDest", "eNikVol", "eFlvVG",
-             "eFlvPGDest", "eFlvVGDest", "eNullBaseVG", "eNullPG", "eNullVG", "eNullFlow",
-             "eNullMixPG", "eNullMixVG", "eNullMixFlow", "eMixNik", "eMixFlv", "eMixNull",
-             "eMixPG", "eMixVG", "eMixFlow"}
-
 
 def on_focus(component):
     """What Orca says first when a control gets the focus: its accessible name, then its role."""
     name = gui.ACCESSIBLE_NAMES[component]
     if component == "cbNullCan":
         return f"{name} check box not checked."
-    return f"{name} {'read only text' if component in READ_ONLY else 'text'}."
+    return f"{name} {'read only text' if component in gui.RESULTS else 'text'}."
 
 
 def push_button(name):
@@ -40,14 +35,30 @@ def push_button(name):
     return (f"{name} push button", f"{name} button")
 
 
-# What a recalculation announces: the results it changed, in the window's words. After Enter
-# and the check box the focus stays; after Tab it is said with the box that takes the focus.
-AFTER_ENTER_6 = ("Nikotin: PG Anteil in % Ziel 30, Nikotin Basis Volumen in % Ziel 30. "
-                 "Aroma: Max. Aroma 70. Mix: Nikotin in ml 30, Nuller in ml 70")
-AFTER_TAB_12 = ("Nikotin: PG Anteil in % Ziel 60, Nikotin Basis Volumen in % Ziel 60. "
-                "Aroma: Max. Aroma 40. Mix: Nikotin in ml 60, Nuller in ml 40")
-AFTER_CANISTER = ("Nuller: Flussmittel in % Anteile 0, PG Anteil in % Anteile 100. "
-                  "Mix: PG Gesamt in % 100, Fluss Gesamt in % 0")
+def announcement(*results):
+    """What a recalculation announces of the results it changed, given as (component, text) in
+    the order they were written: each group's caption once, then its results in the window's
+    words, parted by commas."""
+    groups = []
+    for component, text in results:
+        control = gui.catalogued(component)
+        caption = gui.catalogued(control["group"])["text"]
+        said = f"{control['announced_name']} {text}"
+        if groups and groups[-1][0] == caption:
+            groups[-1][1].append(said)
+        else:
+            groups.append((caption, [said]))
+    return ". ".join(f"{caption}: " + ", ".join(said) for caption, said in groups)
+
+
+# After Enter and the check box the focus stays; after Tab the announcement is said with the
+# box that takes the focus.
+AFTER_ENTER_6 = announcement(("eNikBasePGDest", "30"), ("eNikVol", "30"), ("lFlvMax", "70"),
+                             ("eMixNik", "30"), ("eMixNull", "70"))
+AFTER_TAB_12 = announcement(("eNikBasePGDest", "60"), ("eNikVol", "60"), ("lFlvMax", "40"),
+                            ("eMixNik", "60"), ("eMixNull", "40"))
+AFTER_CANISTER = announcement(("eNullFlow", "0"), ("eNullPG", "100"), ("eMixPG", "100"),
+                              ("eMixFlow", "0"))
 
 
 class Orca:
@@ -187,8 +198,10 @@ class OrcaTest(gui.GuiTestCase):
                 if component == "eFlvConz":
                     # Entering the group, Orca reads its label lFlvMax, with its number: Orca 43
                     # after the group, Orca 48 between the group's name and its role.
-                    self.orca.wait_heard(("Aroma: Max. Aroma 100",
-                                          "Aroma Aroma: Max. Aroma 100 panel"), mark, "lFlvMax")
+                    flavour_max = gui.ACCESSIBLE_NAMES["lFlvMax"] + " 100"
+                    group = gui.catalogued("flvBox")["text"]
+                    self.orca.wait_heard((flavour_max, f"{group} {flavour_max} panel"), mark,
+                                         "lFlvMax")
         self.key("shift+Tab", on_focus("eMixFlow"), "Shift+Tab round to the last box")
         self.key("Tab", on_focus("eNikBaseConz"), "Tab back")
         self.tab_to("eNikBaseConzDest")

@@ -14,6 +14,7 @@ Run with Debian's own Python (/usr/bin/python3): it has gi and pyatspi.
 
 import atexit
 import ctypes
+import json
 import os
 import re
 import shutil
@@ -39,67 +40,117 @@ SCREEN = (1920, 1080)
 TIMEOUT = 10.0  # seconds for anything the program should do at once
 SETTLE = 0.4  # seconds to let queued input reach the program before checking nothing happened
 
-# The accessible name of each control, by component name: "<group caption>: <row label>" and
-# ", <column heading>" where the box stands under one; a box without a row label is named by
-# its hint. The label lFlvMax's name is followed by the number it shows.
-ACCESSIBLE_NAMES = {
-    "eNikBaseConz": "Nikotin: Konzentration mg/ml, Basis",
-    "eNikBaseConzDest": "Nikotin: Konzentration mg/ml, Ziel",
-    "eNikBasePG": "Nikotin: PG Anteil in %, Basis",
-    "eNikBasePGDest": "Nikotin: PG Anteil in %, Ziel",
-    "eNikBaseVG": "Nikotin: VG Anteil in %, Basis",
-    "eNikBaseVGDest": "Nikotin: VG Anteil in %, Ziel",
-    "eNikVol": "Nikotin: Nikotin Basis Volumen in %, Ziel",
-    "lFlvMax": "Aroma: Max. Aroma",
-    "eFlvConz": "Aroma: Konzentration %, Ziel",
-    "eFlvPG": "Aroma: PG Anteil in %, Basis",
-    "eFlvPGDest": "Aroma: PG Anteil in %, Ziel",
-    "eFlvVG": "Aroma: VG Anteil in %, Basis",
-    "eFlvVGDest": "Aroma: VG Anteil in %, Ziel",
-    "eFlvBrand": "Aroma: Marke und Typ des Aromas",
-    "cbNullCan": "Nuller: PVG Kanisterware",
-    "eNullBasePG": "Nuller: PG Anteil in %, Basis",
-    "eNullPG": "Nuller: PG Anteil in %, Anteile",
-    "eNullBaseVG": "Nuller: VG Anteil in %, Basis",
-    "eNullVG": "Nuller: VG Anteil in %, Anteile",
-    "eNullBasePGQual": "Nuller: PG Qualität in %, Basis",
-    "eNullBaseVGQual": "Nuller: VG Qualität in %, Basis",
-    "eNullBaseFlow": "Nuller: Flussmittel in %, Basis",
-    "eNullFlow": "Nuller: Flussmittel in %, Anteile",
-    "eNullBaseMix": "Nuller: Menge Nuller in ml, Basis",
-    "eNullMixPG": "Nuller: PG Nuller in ml, Anteile",
-    "eNullMixVG": "Nuller: VG Nuller in ml, Anteile",
-    "eNullMixFlow": "Nuller: Flussmittel in ml, Anteile",
-    "eMixAmt": "Mix: Menge in ml",
-    "eMixNik": "Mix: Nikotin in ml",
-    "eMixFlv": "Mix: Aroma in ml",
-    "eMixNull": "Mix: Nuller in ml",
-    "eMixPG": "Mix: PG Gesamt in %",
-    "eMixVG": "Mix: VG Gesamt in %",
-    "eMixFlow": "Mix: Fluss Gesamt in %",
-}
+CATALOGUE_TOOL = os.environ.get(
+    "TARVEL_CATALOGUE", os.path.join(_SOURCE_ROOT, "build", "tarvel-catalogue"))
+
+
+def describe():
+    """The catalogue of the window as tarvel-catalogue prints it: one dict for each control, in
+    the catalogue's order (name, kind, group, text, hint, tab order, row label, column, whether
+    it can be hidden, its place in the field set, its accessible and announced names)."""
+    result = subprocess.run([CATALOGUE_TOOL], input="describe\n", capture_output=True,
+                            text=True, timeout=30, check=False)
+    lines = result.stdout.splitlines()
+    if result.returncode != 0 or lines[-1:] != ["end"]:
+        raise RuntimeError(f"{CATALOGUE_TOOL} did not describe the window "
+                           f"({result.returncode}): {result.stderr}")
+    return [json.loads(line) for line in lines[:-1]]
+
+
+CATALOGUE = describe()
+_BY_NAME = {control["name"]: control for control in CATALOGUE}
+
+
+def catalogued(name):
+    """The catalogue's row of a control, by component name."""
+    return _BY_NAME[name]
+
+
+def _names(kind=None, **facts):
+    return [c["name"] for c in CATALOGUE if (kind is None or c["kind"] == kind)
+            and all(c[key] == value for key, value in facts.items())]
+
+
+# The accessible name of each control that has one, by component name. The label lFlvMax's name
+# is followed by the number it shows.
+ACCESSIBLE_NAMES = {c["name"]: c["accessible_name"] for c in CATALOGUE if c["accessible_name"]}
 
 # The boxes the calculations read or write, in the order of the headless driver's dump.
-FIELDS = [
-    "eNikBaseConz", "eNikBaseConzDest", "eNikBasePG", "eNikBaseVG", "eNikBasePGDest",
-    "eNikBaseVGDest", "eNikVol", "lFlvMax", "eFlvPG", "eFlvVG", "eFlvConz", "eFlvPGDest",
-    "eFlvVGDest", "eNullBasePG", "eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual",
-    "eNullBaseFlow", "eNullFlow", "eNullPG", "eNullVG", "eNullBaseMix", "eNullMixPG",
-    "eNullMixVG", "eNullMixFlow", "eMixAmt", "eMixNik", "eMixFlv", "eMixNull", "eMixPG",
-    "eMixVG", "eMixFlow",
-]
-HIDEABLE = ["eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual"]
+FIELDS = [c["name"] for c in sorted((c for c in CATALOGUE if c["field"] is not None),
+                                    key=lambda c: c["field"])
+          if c["kind"] != "check box"]
+HIDEABLE = [name for name in FIELDS if catalogued(name)["hideable"]]
 
 # Every control that takes the focus, in Tab order: group by group, by tab order within each.
-TAB_ORDER = [
-    "eNikBaseConz", "eNikBasePG", "eNikBaseVG", "eNikBaseConzDest", "eNikBasePGDest",
-    "eNikBaseVGDest", "eNikVol",
-    "eFlvConz", "eFlvPG", "eFlvVG", "eFlvPGDest", "eFlvVGDest", "eFlvBrand",
-    "eNullBasePG", "eNullBaseVG", "eNullBasePGQual", "eNullBaseVGQual", "eNullBaseFlow",
-    "eNullPG", "eNullVG", "eNullFlow", "eNullBaseMix", "eNullMixPG", "eNullMixVG",
-    "eNullMixFlow", "cbNullCan",
-    "eMixAmt", "eMixNik", "eMixFlv", "eMixNull", "eMixPG", "eMixVG", "eMixFlow",
-]
+TAB_ORDER = [c["name"] for c in sorted((c for c in CATALOGUE if c["tab"] is not None),
+                                       key=lambda c: c["tab"])]
+
+# The boxes by kind: the numeric input boxes with the key filter, the yellow boxes for any text,
+# the read-only result boxes.
+INPUTS = _names("input")
+FREE_TEXTS = _names("free text")
+RESULTS = _names("result")
+
+
+class _KeyFilter:
+    """tarvel-catalogue, kept running to answer for the key filter."""
+
+    proc = None
+
+    @classmethod
+    def complaint(cls, text, caret, key):
+        if cls.proc is None:
+            cls.proc = subprocess.Popen([CATALOGUE_TOOL], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+            atexit.register(cls.proc.kill)
+        cls.proc.stdin.write(f"key {caret} {key} {escape(text)}\n")
+        cls.proc.stdin.flush()
+        answer = cls.proc.stdout.readline().rstrip("\n")
+        if answer == "pass":
+            return None
+        if not answer.startswith("refuse "):
+            raise RuntimeError(f"{CATALOGUE_TOOL} answered {answer!r} for the key {key}")
+        return unescape(answer[len("refuse "):])
+
+
+def key_complaint(text, caret, key):
+    """What the key filter says to the character with code `key` (0 to 255) typed into a numeric
+    box holding `text` with the caret, or the start of the selection, at `caret`: the message
+    that swallows the key, or None when it passes."""
+    return _KeyFilter.complaint(text, caret, key)
+
+
+def escape(text):
+    """A text as the headless driver's scripts take it: backslash as \\\\, the control
+    characters below 32 and 127 as \\xhh; every other character as its UTF-8 bytes."""
+    out = []
+    for ch in text:
+        if ch == "\\":
+            out.append("\\\\")
+        elif ord(ch) < 32 or ord(ch) == 127:
+            out.append(f"\\x{ord(ch):02x}")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+def unescape(text):
+    """A text as the headless driver prints it (\\\\, \\t, \\n, \\r, and \\xhh for each
+    other byte below 32 or from 127 up), back to the characters it stands for."""
+    raw = bytearray()
+    i = 0
+    while i < len(text):
+        if text[i] != "\\":
+            raw.extend(text[i].encode())
+            i += 1
+        elif text[i + 1] == "x":
+            raw.append(int(text[i + 2:i + 4], 16))
+            i += 4
+        else:
+            raw.extend({"\\": b"\\", "t": b"\t", "n": b"\n", "r": b"\r"}[text[i + 1]])
+            i += 2
+    return raw.decode(errors="replace")
+
 
 # Keys added to the US keyboard of Xvfb (xmodmap syntax: unshifted, shifted).
 EXTRA_KEYSYMS = ["adiaeresis Adiaeresis", "odiaeresis Odiaeresis", "udiaeresis Udiaeresis",
@@ -143,21 +194,73 @@ class Look:
         return ", ".join(parts)
 
 
-# What shows that a GTK 2 theme really loaded: the engines its gtkrc names, which GTK loads into
-# the program (a missing one makes GTK fall back to its own drawing with a warning that is easy
-# to miss), and the window background colour the theme gives, which only its gtkrc sets.
-# The colour it gives text boxes is here too, for the tests that look at them.
-THEMES = {
-    None: {"engines": (), "background": (220, 218, 213), "text box": (255, 255, 255)},
-    "Adwaita": {"engines": ("libadwaita.so",), "background": (232, 232, 231),
-                "text box": (255, 255, 255)},
-    "Adwaita-dark": {"engines": ("libadwaita.so",), "background": (51, 57, 59),
-                     "text box": (35, 39, 41)},
-    "HighContrast": {"engines": ("libhcengine.so",), "background": (255, 255, 255),
-                     "text box": (255, 255, 255)},
-    "Menta": {"engines": ("libmurrine.so",), "background": (212, 212, 212),
-              "text box": (247, 247, 247)},
-}
+THEMES_DIR = "/usr/share/themes"
+
+
+def _theme_rc(path):
+    """A gtkrc file with the files it includes in their places, comment lines left out."""
+    lines = []
+    with open(path, encoding="utf-8", errors="replace") as rc:
+        for line in rc:
+            if line.lstrip().startswith("#"):
+                continue
+            included = re.match(r'\s*include\s+"([^"]+)"', line)
+            if included:
+                lines.append(_theme_rc(os.path.join(os.path.dirname(path), included.group(1))))
+            else:
+                lines.append(line)
+    return "".join(lines)
+
+
+def _rgb(spec):
+    """A GTK colour specification ("#rrggbb", "#rgb" or an X11 name) as 8-bit RGB."""
+    import gi  # noqa: PLC0415 - only the tests that look at colours need Gdk
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk  # noqa: PLC0415
+
+    colour = Gdk.RGBA()
+    if not colour.parse(spec):
+        raise ValueError(f"not a colour: {spec!r}")
+    return tuple(round(v * 255) for v in (colour.red, colour.green, colour.blue))
+
+
+def _read_theme(theme):
+    """What shows that a GTK 2 theme really loaded, read from its gtkrc: the engines it names,
+    one of which GTK loads into the program (a missing one makes GTK fall back to its own drawing
+    with a warning that is easy to miss), and the background it gives the window, which only its
+    gtkrc sets; with the colour it gives text boxes, for the tests that look at them. Each colour
+    is the theme's colour scheme's (bg_color, base_color) or else its first NORMAL colour of that
+    kind. None is GTK 2's built-in style, which no gtkrc states: no engine, the background
+    #dcdad5 and white text boxes of GTK's own default style."""
+    if theme is None:
+        return {"engines": (), "background": (220, 218, 213), "text box": (255, 255, 255)}
+    rc = _theme_rc(os.path.join(THEMES_DIR, theme, "gtk-2.0", "gtkrc"))
+    scheme = {}
+    for found in re.finditer(r'gtk[-_]color[-_]scheme\s*=\s*"([^"]*)"', rc):
+        for entry in found.group(1).split("\\n"):
+            key, _, value = entry.partition(":")
+            scheme.setdefault(key.strip(), value.strip())
+
+    def colour(scheme_name, kind):
+        if scheme_name in scheme:
+            return _rgb(scheme[scheme_name])
+        found = re.search(kind + r'\[NORMAL\]\s*=\s*"([^"]+)"', rc)
+        return _rgb(found.group(1))
+
+    return {"engines": tuple(sorted({f"lib{name}.so"
+                                     for name in re.findall(r'engine\s+"(\w+)"', rc)})),
+            "background": colour("bg_color", "bg"), "text box": colour("base_color", "base")}
+
+
+class _Themes(dict):
+    """Each theme's facts (see _read_theme), by its name, read when first asked for."""
+
+    def __missing__(self, theme):
+        self[theme] = _read_theme(theme)
+        return self[theme]
+
+
+THEMES = _Themes()
 
 
 def _die_with_parent():
@@ -616,9 +719,8 @@ class App:
         problems = []
         with open(f"/proc/{self.proc.pid}/maps", encoding="utf-8") as maps:
             loaded = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
-        for engine in expected["engines"]:
-            if engine not in loaded:
-                problems.append(f"the engine {engine} of {theme} is not loaded")
+        if expected["engines"] and not loaded.intersection(expected["engines"]):
+            problems.append(f"no engine of {theme} is loaded: {expected['engines']}")
         stderr = "".join(self.stderr_text)
         if "theme engine" in stderr or "theme parsing error" in stderr:
             problems.append(f"GTK's warnings: {stderr!r}")
@@ -925,7 +1027,7 @@ class Headless:
         self.errors = []  # the conversion errors of the last dump's run, in order
 
     def set(self, name, text):
-        self.script.append(f"set {name} {text}")
+        self.script.append(f"set {name} {escape(text)}")
 
     def done(self, name):
         self.script.append(f"done {name}")
@@ -934,19 +1036,24 @@ class Headless:
         self.script.append(f"click {name}")
 
     def dump(self):
+        """The texts, visibility and ticks after the script so far, each by component name."""
         result = subprocess.run([HEADLESS], input="\n".join(self.script + ["dump"]) + "\n",
-                                capture_output=True, text=True, timeout=30, check=False)
+                                capture_output=True, text=True, timeout=60, check=False)
+        if result.returncode != 0:
+            raise GuiError(f"the headless driver failed ({result.returncode}): "
+                           f"{result.stderr}")
         texts, visible, checked, self.errors = {}, {}, {}, []
         for line in result.stdout.splitlines():
-            parts = line.split(" ", 2)
-            if parts[0] == "error":
-                self.errors.append(line[len("error "):])
-            elif parts[0] == "text":
-                texts[parts[1]] = parts[2] if len(parts) > 2 else ""
-            elif parts[0] == "visible":
-                visible[parts[1]] = parts[2] == "1"
-            elif parts[0] == "checked":
-                checked[parts[1]] = parts[2] == "1"
+            kind, _, rest = line.partition(" ")
+            name, _, value = rest.partition(" ")
+            if kind == "error":
+                self.errors.append(unescape(rest))
+            elif kind == "text":
+                texts[name] = unescape(value)
+            elif kind == "visible":
+                visible[name] = value == "1"
+            elif kind == "checked":
+                checked[name] = value == "1"
         if not texts:
             raise GuiError(f"the headless driver printed no texts: {result.stdout!r} "
                            f"{result.stderr!r}")

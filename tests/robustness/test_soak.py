@@ -16,7 +16,6 @@ TARVEL_SOAK_ACTIONS sets the number of steps (default 1000), TARVEL_SOAK_SEED th
 
 import os
 import random
-import subprocess
 import sys
 import time
 
@@ -26,16 +25,12 @@ import tarvel_gui as gui  # noqa: E402
 ACTIONS = int(os.environ.get("TARVEL_SOAK_ACTIONS", "1000"))
 SEED = int(os.environ.get("TARVEL_SOAK_SEED", "1215"))
 
-# The eleven numeric input boxes and the chain each one's editing done runs.
-INPUTS = ["eNikBaseConz", "eNikBasePG", "eNikBaseConzDest", "eFlvConz", "eFlvPG",
-          "eNullBasePG", "eNullBasePGQual", "eNullBaseVGQual", "eNullBaseFlow",
-          "eNullBaseMix", "eMixAmt"]
-FREE_TEXT = "eFlvBrand"
+# The boxes typed into: the numeric input boxes, with the key filter, and the free text box.
+INPUTS = gui.INPUTS
+TYPED_INTO = gui.INPUTS + gui.FREE_TEXTS
 CHECK = "cbNullCan"
 # Labels whose caption never changes, to click on.
-LABELS = ["Basis", "Ziel", "Konzentration mg/ml", "Nikotin Basis Volumen in %",
-          "Konzentration %", "Flussmittel in %", "Mischung", "Menge Nuller in ml",
-          "Menge in ml", "Nikotin in ml", "Anteile Gesamt", "PG Gesamt in %"]
+LABELS = sorted({c["text"] for c in gui.CATALOGUE if c["kind"] == "label" and c["field"] is None})
 # Characters typed, weighted towards what makes numbers; the filter refuses some of them.
 TYPED = "0123456789" * 3 + "..AA" + "-e, x+ä"
 PASTES = ["12", "-3,5", " 7 ", "1e3", "0.5", "abc", "1e4000", "A", "\t5", "-0", "150",
@@ -45,90 +40,12 @@ NUMBERS = ["20", "6", "50", "100", "10", "0", "99.5", "1.5", "3", "250", "12.5",
            "0.333333333333333", "19", "007"]
 ERROR_ANSWERS = ["OK", "Return"]
 MESSAGE_ANSWERS = ["OK", "Return", "Escape", "alt+F4"]
-ADMITTED = set("0123456789.A")
 
 
 def filter_message(text, sel_start, key):
-    """The key filter's message for `key` typed into a numeric box, or None to let it in."""
-    if key not in ADMITTED:
-        # A character outside 7-bit ASCII reaches the filter as "?".
-        return f"Falsches Zeichen: {ord(key) if ord(key) < 128 else 63}"
-    if key in ".A" and key in text:
-        return f"Falsche Eingabe: twice {key}"
-    if key == "A" and sel_start != 0:
-        return "Nicht erlaubtes Zeichen: A"
-    return None
-
-
-def escape(text):
-    """A text as the headless driver's script takes it."""
-    out = []
-    for ch in text:
-        code = ord(ch)
-        if ch == "\\":
-            out.append("\\\\")
-        elif code < 32 or code == 127:
-            out.append(f"\\x{code:02x}")
-        else:
-            out.append(ch)
-    return "".join(out)
-
-
-def unescape(text):
-    """A text as the headless driver prints it, back to the characters the window shows."""
-    raw = bytearray()
-    i = 0
-    while i < len(text):
-        if text[i] == "\\":
-            nxt = text[i + 1]
-            if nxt == "x":
-                raw.append(int(text[i + 2:i + 4], 16))
-                i += 4
-                continue
-            raw.extend({"\\": b"\\", "t": b"\t", "n": b"\n", "r": b"\r"}[nxt])
-            i += 2
-            continue
-        raw.extend(text[i].encode())
-        i += 1
-    return raw.decode(errors="replace")
-
-
-class Calculator:
-    """The headless calculator fed the run's events, as a growing script."""
-
-    def __init__(self):
-        self.script = ["create", "show"]
-        self.errors = []
-
-    def event(self, *lines):
-        """Adds the lines; returns the conversion error they raised, or None."""
-        self.script.extend(lines)
-        before = len(self.errors)
-        self.state()
-        return self.errors[-1] if len(self.errors) > before else None
-
-    def state(self):
-        """The texts, visibility and tick after the script so far."""
-        result = subprocess.run([gui.HEADLESS], input="\n".join(self.script + ["dump"]) + "\n",
-                                capture_output=True, text=True, timeout=60, check=False,
-                                errors="replace")
-        if result.returncode != 0:
-            raise gui.GuiError(f"the headless driver failed: {result.stderr}")
-        texts, visible, self.errors = {}, {}, []
-        checked = False
-        for line in result.stdout.splitlines():
-            kind, _, rest = line.partition(" ")
-            if kind == "error":
-                self.errors.append(unescape(rest))
-            elif kind == "text":
-                name, _, text = rest.partition(" ")
-                texts[name] = unescape(text)
-            elif kind == "visible":
-                name, _, flag = rest.partition(" ")
-                visible[name] = flag == "1"
-            elif kind == "checked":
-                checked = rest.endswith("1")
-        return texts, visible, checked
+    """The key filter's message for `key` typed into a numeric box, or None to let it in. A
+    character outside 7-bit ASCII reaches the filter as "?"."""
+    return gui.key_complaint(text, sel_start, ord(key) if ord(key) < 128 else ord("?"))
 
 
 class SoakTest(gui.GuiTestCase):
@@ -136,7 +53,7 @@ class SoakTest(gui.GuiTestCase):
     def setUp(self):
         super().setUp()
         self.rng = random.Random(SEED)
-        self.calc = Calculator()
+        self.calc = gui.Headless()
         os.makedirs(gui.ARTIFACTS, exist_ok=True)
         self.log_path = os.path.join(gui.ARTIFACTS, f"soak-{SEED}.log")
         self.log_file = open(self.log_path, "w", encoding="utf-8")  # noqa: SIM115
@@ -189,7 +106,7 @@ class SoakTest(gui.GuiTestCase):
 
     def compare(self, context):
         """The window's texts, visibility and tick come to equal the calculator's."""
-        texts, visible, checked = self.calc.state()
+        texts, visible, checked = self.calc.dump()
 
         # A box typed into since its editing was last done holds what the calculator has not
         # been told yet.
@@ -200,8 +117,8 @@ class SoakTest(gui.GuiTestCase):
             found = gui.differences(self.app.texts(), texts)
             found += [f"{name} visible {not value}" for name, value in visible.items()
                       if self.app.visible(name) != value]
-            if self.app.checked() != checked:
-                found.append(f"cbNullCan ticked {not checked}")
+            if self.app.checked(CHECK) != checked[CHECK]:
+                found.append(f"{CHECK} ticked {not checked[CHECK]}")
             return found
 
         try:
@@ -248,7 +165,9 @@ class SoakTest(gui.GuiTestCase):
             return False
         self.log(f"  done {name} holding {text!r}")
         self.typed.discard(name)
-        error = self.calc.event(f"set {name} {escape(text)}", f"done {name}")
+        self.calc.set(name, text)
+        self.calc.done(name)
+        error = self.calculated()
         if error:
             self.answer(error + "." + gui.ERROR_TAIL, ERROR_ANSWERS)
             return True
@@ -256,10 +175,18 @@ class SoakTest(gui.GuiTestCase):
             self.compare(f"{action} in {name}")
         return False
 
+    def calculated(self):
+        """Runs the calculator's script so far; returns the conversion error its last events
+        raised, or None."""
+        before = len(self.calc.errors)
+        self.calc.dump()
+        return self.calc.errors[-1] if len(self.calc.errors) > before else None
+
     def toggled(self, expect):
         self.wait(lambda: self.app.checked() == expect, f"the check box ticked: {expect}")
         self.checked = expect
-        error = self.calc.event("click cbNullCan")
+        self.calc.click(CHECK)
+        error = self.calculated()
         if error:
             self.answer(error + "." + gui.ERROR_TAIL, ERROR_ANSWERS)
         self.compare("the click of the check box")
@@ -292,7 +219,7 @@ class SoakTest(gui.GuiTestCase):
                 self.answer(message, MESSAGE_ANSWERS)
                 self.wait(lambda: self.app.text(name) == text, f"{name} to keep {text!r}")
                 return
-        after = text[:start] + key + text[end:] if name in INPUTS + [FREE_TEXT] else text
+        after = text[:start] + key + text[end:] if name in TYPED_INTO else text
         self.changed(name, after)
 
     def retype(self):
@@ -315,7 +242,7 @@ class SoakTest(gui.GuiTestCase):
         text, start, end = self.box_state(name)
         self.log(f"BackSpace in {name} holding {text!r} [{start}:{end}]")
         self.desktop.key("BackSpace")
-        if name not in INPUTS + [FREE_TEXT]:
+        if name not in TYPED_INTO:
             after = text
         elif start != end:
             after = text[:start] + text[end:]
@@ -339,7 +266,7 @@ class SoakTest(gui.GuiTestCase):
         text, start, end = self.box_state(name)
         self.log(f"paste {clip!r} into {name} holding {text!r} [{start}:{end}]")
         self.desktop.key("ctrl+v")
-        after = text[:start] + clip + text[end:] if name in INPUTS + [FREE_TEXT] else text
+        after = text[:start] + clip + text[end:] if name in TYPED_INTO else text
         self.changed(name, after)
 
     def caret(self):

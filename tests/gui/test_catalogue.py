@@ -1,0 +1,46 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What the window tests take from the programs, checked without a display: the table of
+accessible names in window/README.md against the catalogue, and texts with backslashes and
+control characters through the harness's headless calculator both ways."""
+
+import os
+import re
+import unittest
+
+import tarvel_gui as gui
+
+README = os.path.join(gui._SOURCE_ROOT, "window", "README.md")  # noqa: SLF001
+
+
+class CatalogueTest(unittest.TestCase):
+
+    def test_readme_names_every_named_control_as_the_catalogue_does(self):
+        with open(README, encoding="utf-8") as readme:
+            rows = dict(re.findall(r"^\| `(\w+)` \| (.+?) \|$", readme.read(), re.M))
+        self.assertEqual(sorted(rows), sorted(gui.ACCESSIBLE_NAMES))
+        for name, accessible in gui.ACCESSIBLE_NAMES.items():
+            with self.subTest(control=name):
+                # A label of the field set is named with the number it shows.
+                if gui.catalogued(name)["kind"] == "label":
+                    self.assertTrue(rows[name].startswith(accessible + " "), rows[name])
+                else:
+                    self.assertEqual(rows[name], accessible)
+
+
+class HeadlessTextsTest(unittest.TestCase):
+
+    def test_texts_reach_the_calculator_and_come_back_as_they_were(self):
+        # Each text fails to convert, so the calculator's error message quotes it back too.
+        for text in ("1\\2", "\\x41", "\tA", "A\n", "a\rb", "\x01\x7f", "\\", "Qualität \\n"):
+            with self.subTest(text=text):
+                headless = gui.Headless()
+                headless.set("eNikBaseConz", text)
+                headless.done("eNikBaseConz")
+                texts, _, _ = headless.dump()
+                self.assertEqual(texts["eNikBaseConz"], text)
+                self.assertEqual(headless.errors, [f'"{text}" is an invalid float'])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tarvel-catalogue: what the window is, for its tests, without a window. Reads commands from
+// standard input, one a line:
+//   describe                  every control of the catalogue, one JSON object a line, in the
+//                             catalogue's order, then "end"
+//   key CARET CODE TEXT       the key filter's answer to the key with byte value CODE typed into
+//                             a numeric box holding TEXT (escaped as the headless driver's
+//                             scripts are) with the caret at CARET: "pass", or "refuse" and the
+//                             message it shows, escaped
+// A bad line is reported on standard error with its number, and ends the run with status 2.
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "catalogue.h"
+#include "key_filter.h"
+#include "script.h"
+
+namespace {
+
+std::string Json(std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted.push_back('\\');
+      quoted.push_back(c);
+    } else if (byte < 32) {
+      quoted.append("\\u00");
+      quoted.push_back(kHex[byte >> 4]);
+      quoted.push_back(kHex[byte & 0xF]);
+    } else {
+      quoted.push_back(c);  // UTF-8 as it is
+    }
+  }
+  return quoted + '"';
+}
+
+std::string_view KindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::GroupBox:
+      return "group box";
+    case ControlKind::Label:
+      return "label";
+    case ControlKind::Input:
+      return "input";
+    case ControlKind::FreeText:
+      return "free text";
+    case ControlKind::Result:
+      return "result";
+    case ControlKind::CheckBox:
+      return "check box";
+    case ControlKind::StatusBar:
+      break;
+  }
+  return "status bar";
+}
+
+void Describe(std::ostream& out) {
+  const auto tab_order = TabOrder();
+  for (const ControlInfo& c : kControls) {
+    const auto tab = std::ranges::find(tab_order, &c);
+    const auto number = [](bool has, auto value) {
+      return has ? std::to_string(value) : std::string("null");
+    };
+    const bool named = HasAccessibleName(c);
+    out << "{\"name\": " << Json(c.name) << ", \"kind\": " << Json(KindName(c.kind))
+        << ", \"group\": " << Json(c.group) << ", \"text\": " << Json(c.text)
+        << ", \"hint\": " << Json(c.hint)
+        << ", \"hint_shown\": " << (c.hint_shown ? "true" : "false")
+        << ", \"tab_order\": " << number(c.tab_order >= 0, c.tab_order)
+        << ", \"tab\": " << number(tab != tab_order.end(), tab - tab_order.begin())
+        << ", \"row_label\": " << Json(c.row_label) << ", \"column\": " << Json(c.column)
+        << ", \"hideable\": " << (c.hideable ? "true" : "false")
+        << ", \"field\": " << number(c.field.has_value(), c.field ? static_cast<int>(*c.field) : 0)
+        << ", \"accessible_name\": "
+        << (named ? Json(ScreenReaderName(c, NameUse::Accessible)) : "null")
+        << ", \"announced_name\": "
+        << (named ? Json(ScreenReaderName(c, NameUse::Announced)) : "null") << "}\n";
+  }
+  out << "end\n";
+}
+
+bool Number(std::string_view word, int& value) {
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+// "key CARET CODE TEXT"; false for a bad line.
+bool Key(std::string_view rest, std::ostream& out) {
+  const std::size_t first = rest.find(' ');
+  if (first == std::string_view::npos) return false;
+  const std::size_t second = rest.find(' ', first + 1);
+  int caret = 0;
+  int code = 0;
+  std::string text;
+  if (!Number(rest.substr(0, first), caret) ||
+      !Number(rest.substr(first + 1, second - first - 1), code) || code < 0 || code > 255 ||
+      !UnescapeText(second == std::string_view::npos ? "" : rest.substr(second + 1), text)) {
+    return false;
+  }
+  const auto complaint = NumKeyComplaint(static_cast<char>(code), text, caret);
+  if (complaint) {
+    out << "refuse " << EscapeText(*complaint) << '\n';
+  } else {
+    out << "pass\n";
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  std::string line;
+  for (long number = 1; std::getline(std::cin, line); ++number) {
+    const std::string_view command(line);
+    bool good = true;
+    if (command == "describe") {
+      Describe(std::cout);
+    } else if (command.starts_with("key ")) {
+      good = Key(command.substr(4), std::cout);
+    } else {
+      good = command.empty();
+    }
+    if (!good) {
+      std::cout.flush();
+      std::cerr << "line " << number << ": not a command: " << line << '\n';
+      return 2;
+    }
+    std::cout.flush();
+  }
+  return 0;
+}
