@@ -82,11 +82,17 @@ class DesktopsTest(unittest.TestCase):
     """Runs DesktopTest on each desktop of the table, one process each."""
 
     def test_every_desktop(self):
+        # The designed window is read once, by the first desktop's process, for all of them.
+        overlaps = os.path.join(gui.ARTIFACTS, "designed-overlaps.json")
+        if os.path.exists(overlaps):
+            os.remove(overlaps)
         for name, look in DESKTOPS.items():
             with self.subTest(desktop=name):
                 result = subprocess.run(
                     [sys.executable, os.path.abspath(__file__)], capture_output=True, text=True,
-                    timeout=240, check=False, env={**os.environ, "TARVEL_DESKTOP": name})
+                    timeout=240, check=False,
+                    env={**os.environ, "TARVEL_DESKTOP": name,
+                         "TARVEL_DESIGNED_OVERLAPS": overlaps})
                 output = result.stdout + result.stderr
                 print(f"{name}: {'passed' if result.returncode == 0 else 'failed'}"
                       + "".join(f"\n  {line}" for line in output.splitlines()

@@ -5,40 +5,25 @@ uncovered, no overlaps beyond the designed ones, yellow input boxes with dark te
 texts, and the whole frame inside the screen or the work area."""
 
 import collections
+import json
+import os
+import subprocess
+import sys
 
 import tarvel_gui as gui
 
 DESIGNED_CLIENT_WIDTH = 577
 
-# The input boxes, yellow on every desktop; every other box is a result box.
-INPUT_BOXES = {"eNikBaseConz", "eNikBasePG", "eNikBaseConzDest", "eFlvConz", "eFlvPG",
-               "eFlvBrand", "eNullBasePG", "eNullBasePGQual", "eNullBaseVGQual",
-               "eNullBaseFlow", "eNullBaseMix", "eMixAmt"}
+# The boxes the user types into, yellow on every desktop; every other box is a result box.
+INPUT_BOXES = set(gui.INPUTS + gui.FREE_TEXTS)
 YELLOW = (255, 255, 0)
 
-# The controls that overlap in the designed window (GTK 2's default theme at 96 dpi), by how
-# many pixels: a box's frame is 25 pixels high at the designed font while the rows are 24
-# (22 in the Mix group) apart, two columns of the Nuller group are 58 pixels apart, the line
-# under a label's text reaches into the box below, and the check box stands beside the
-# caption of its group.
-DESIGNED_OVERLAPS = {
-    frozenset(pair): depth for pair, depth in (
-        (("eNikBaseConz", "eNikBasePG"), 1), (("eNikBasePG", "eNikBaseVG"), 1),
-        (("eNikBaseConzDest", "eNikBasePGDest"), 1), (("eNikBasePGDest", "eNikBaseVGDest"), 1),
-        (("eNikBaseVGDest", "eNikVol"), 1), (("eFlvConz", "eFlvPGDest"), 1),
-        (("eFlvPGDest", "eFlvVGDest"), 1), (("eFlvPG", "eFlvVG"), 1),
-        (("eFlvVG", "eFlvBrand"), 1), (("eFlvVGDest", "eFlvBrand"), 1),
-        (("eNullBasePG", "eNullBaseVG"), 1), (("eNullBaseVG", "eNullBasePGQual"), 1),
-        (("eNullBasePGQual", "eNullBaseVGQual"), 1), (("eNullBaseVGQual", "eNullBaseFlow"), 1),
-        (("eNullPG", "eNullVG"), 1), (("eNullMixPG", "eNullMixVG"), 1),
-        (("eNullMixVG", "eNullMixFlow"), 1), (("eMixAmt", "eMixNik"), 1),
-        (("eMixNik", "eMixFlv"), 1), (("eMixFlv", "eMixNull"), 1), (("eMixPG", "eMixVG"), 3),
-        (("eMixVG", "eMixFlow"), 1), (("eNullBasePG", "eNullPG"), 1),
-        (("eNullBasePG", "eNullVG"), 1), (("eNullBaseVG", "eNullPG"), 1),
-        (("eNullBaseVG", "eNullVG"), 1), (("Nikotin/Nikotin Basis Volumen in %", "eNikBaseVG"), 1),
-        (("Nuller", "cbNullCan"), 5),
-    )
-}
+# The desktop of the designed window: GTK 2's default theme and font at 96 dpi, where the scale
+# is 1. The overlaps its controls have there are the designed ones (a box's frame is taller than
+# the rows are apart, the line under a label's text reaches into the box below, the check box
+# stands beside the caption of its group); on other desktops they may grow with the scale, and
+# no others may appear.
+DESIGNED_LOOK = gui.Look(None, 96)
 
 
 def intersection(a, b):
@@ -66,6 +51,46 @@ def luminance(rgb):
 def contrast(a, b):
     lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
     return (lighter + 0.05) / (darker + 0.05)
+
+
+def overlaps(items):
+    """How deep the things the window shows overlap, by the pair of their keys: the smaller side
+    of the largest rectangle that a control or its text shares with another control or its
+    text."""
+    depths = {}
+    for index, item in enumerate(items):
+        for other in items[index + 1:]:
+            for rect in (item.extents, item.text_extents):
+                for other_rect in (other.extents, other.text_extents):
+                    shared = intersection(rect, other_rect)
+                    if shared:
+                        pair = frozenset((item.key, other.key))
+                        depths[pair] = max(depths.get(pair, 0), min(shared[2], shared[3]))
+    return depths
+
+
+_designed = None
+
+
+def designed_overlaps():
+    """The overlaps of the designed window, read once a process: from the file that
+    TARVEL_DESIGNED_OVERLAPS names where it exists, else from the program started afresh on the
+    designed desktop in a process of its own (a process serves one desktop), and then written
+    to that file for the next process."""
+    global _designed  # noqa: PLW0603 - one reading a process
+    if _designed is None:
+        path = os.environ.get("TARVEL_DESIGNED_OVERLAPS")
+        if not (path and os.path.exists(path)):
+            path = path or os.path.join(gui.ARTIFACTS, "designed-overlaps.json")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            result = subprocess.run([sys.executable, os.path.abspath(__file__), path],
+                                    capture_output=True, text=True, timeout=120, check=False)
+            if result.returncode != 0:
+                raise gui.GuiError("the designed window could not be read: "
+                                   + result.stdout + result.stderr)
+        with open(path, encoding="utf-8") as file:
+            _designed = {frozenset(pair): depth for pair, depth in json.load(file)}
+    return _designed
 
 
 class Item:
@@ -99,8 +124,11 @@ def read_window(app):
             value = text.getText(0, text.characterCount)
             if not value:
                 return  # the status bar's empty label
-            key = by_name.get(acc.name) or (f"{group}/{value}" if group and value != group
-                                             else value)
+            key = by_name.get(acc.name)
+            if key is None and role == atspi.ROLE_LABEL:
+                # A label of the field set is named with the number it shows.
+                key = by_name.get(acc.name.rpartition(" ")[0])
+            key = key or (f"{group}/{value}" if group and value != group else value)
             items.append(Item(key, role, group, extents(acc), value, tuple(
                 text.getRangeExtents(0, text.characterCount, atspi.DESKTOP_COORDS))))
             return
@@ -142,6 +170,7 @@ def look_at(app, theme, area):
     windows belong inside `area` (x, y, width, height): see the module's description."""
     atspi = app.desktop.atspi
     problems = {check: [] for check in CHECKS}
+    designed = designed_overlaps()
     items, groups = read_window(app)
     x0, y0, width, height = gui.window_geometry(app.window)
     client = (x0, y0, width, height)
@@ -159,7 +188,7 @@ def look_at(app, theme, area):
         shared = intersection(rect, other_rect)
         if not shared:
             return False
-        allowed = DESIGNED_OVERLAPS.get(frozenset((item.key, other.key)), 0) * scale
+        allowed = designed.get(frozenset((item.key, other.key)), 0) * scale
         return min(shared[2], shared[3]) > allowed + (1 if allowed else 0)
 
     # Each text whole: inside its own control (a box's within its frame) and the window (a
@@ -231,3 +260,21 @@ def look_at(app, theme, area):
                                         f"{ratios[item.key]:.2f}:1")
 
     return View(client, scale, frame, items, ratios, problems)
+
+
+def _read_designed(path):
+    """Starts the program on the designed desktop and writes the overlaps it shows to `path`."""
+    desktop = gui.shared_desktop(DESIGNED_LOOK)
+    app = gui.App(desktop).start()
+    try:
+        desktop.move_mouse(0, 0)
+        app.settle()
+        items, _ = read_window(app)
+    finally:
+        app.stop()
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump([[sorted(pair), depth] for pair, depth in overlaps(items).items()], file)
+
+
+if __name__ == "__main__":
+    _read_designed(sys.argv[1])
