@@ -60,10 +60,6 @@ class TForm : public TWinControl {
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
 
- protected:
-  // A derived form calls this once it has built its controls from its layout description.
-  void LayoutLoaded() { layout_loaded_ = true; }
-
  private:
   friend class TApplication;
   friend struct FormAnnouncer;
@@ -81,7 +77,6 @@ class TForm : public TWinControl {
   friend struct FormDesktop;
 
   std::vector<std::unique_ptr<TControl>> components_;
-  bool layout_loaded_ = false;
   std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation
   TFrameExtents frame_;                       // the window manager's frame, once known
   std::optional<TPoint> placed_;              // where the window was last moved to
@@ -100,8 +95,15 @@ struct TResource {
 // icon is the icon "MAINICON".
 extern const std::span<const TResource> ProgramResources;
 
-// A form class derived from TForm must build itself from a layout description.
+// A form class derived from TForm must have a layout description: creating a form of a class
+// that has none fails with EResNotFound.
 extern bool RequireDerivedFormResource;
+
+// A form class's layout description: builds the controls of a form of that class.
+using TFormResource = void (*)(TForm& form);
+// Makes `build` the layout description of the form class `type`, for every form of it that the
+// application creates. A form class registers it before the program starts.
+void RegisterFormResource(const std::type_info& type, TFormResource build);
 
 class EResNotFound : public Exception {
  public:
@@ -118,13 +120,15 @@ class TApplication {
   // Opens the toolkit, masks the floating-point exceptions and loads the icon "MAINICON".
   void Initialize();
 
-  // Creates a form of class T into `form`, then runs its OnCreate; the first form created
-  // becomes the main form.
+  // Creates a form of class T into `form`, builds its controls from the layout description of
+  // its class, then runs its OnCreate; the first form created becomes the main form.
   template <class T>
   void CreateForm(T*& form) {
+    const TFormResource resource = FormResource(typeid(T));
     auto created = std::make_unique<T>();
+    if (resource != nullptr) resource(*created);
     form = created.get();
-    AddForm(std::move(created), typeid(T));
+    AddForm(std::move(created));
   }
 
   // Shows the main form and dispatches events until it is closed.
@@ -142,7 +146,10 @@ class TApplication {
   TForm* MainForm() const { return main_form_; }
 
  private:
-  void AddForm(std::unique_ptr<TForm> form, const std::type_info& type);
+  // The layout description of a form class, or null for none; EResNotFound where one is
+  // required.
+  static TFormResource FormResource(const std::type_info& type);
+  void AddForm(std::unique_ptr<TForm> form);
 
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;

@@ -200,7 +200,14 @@ void ApplyLook(TControl& control, Look look) {
 
 }  // namespace
 
-TTarvel_Form::TTarvel_Form() : TTarvelCalc(static_cast<FieldSet&>(*this)) { LoadLayout(); }
+TTarvel_Form::TTarvel_Form() : TTarvelCalc(static_cast<FieldSet&>(*this)) {}
+
+namespace {
+[[maybe_unused]] const bool kFormResource =
+    (RegisterFormResource(typeid(TTarvel_Form),
+                          [](TForm& form) { static_cast<TTarvel_Form&>(form).LoadLayout(); }),
+     true);
+}  // namespace
 
 void TTarvel_Form::LoadLayout() {
   const auto bind = [this](NotifyHandler handler) -> TNotifyEvent {
@@ -276,7 +283,6 @@ void TTarvel_Form::LoadLayout() {
   // Accessible names, once every label has its caption. Without an accessibility
   // implementation nothing reads them.
   if (AccessibilityActive()) NameForAccessibility();
-  LayoutLoaded();
 }
 
 TControl& TTarvel_Form::Named(std::string_view name) const {

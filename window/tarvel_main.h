@@ -21,6 +21,10 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
  public:
   TTarvel_Form();
 
+  // The layout description of the class, its form resource: builds every control from the
+  // catalogue and the layout table.
+  void LoadLayout();
+
   // The key filter of the numeric input boxes: a refused key is explained in a message dialog
   // and swallowed.
   void editKeyCheckNum(TObject* Sender, char& Key);
@@ -109,7 +113,6 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   TLabel* lmixAll = nullptr;
 
  private:
-  void LoadLayout();
   // The control of the catalogue named `name`.
   TControl& Named(std::string_view name) const;
   // Gives the controls their accessible names and row labels.

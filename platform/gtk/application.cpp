@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "float_env.h"
 #include "forms.h"
@@ -20,6 +23,12 @@ TApplication Application;
 bool RequireDerivedFormResource = false;
 
 namespace {
+
+// The layout descriptions of the form classes, registered as the program starts.
+std::vector<std::pair<std::type_index, TFormResource>>& FormResources() {
+  static std::vector<std::pair<std::type_index, TFormResource>> resources;
+  return resources;
+}
 
 void WriteOut(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -76,10 +85,21 @@ void TApplication::Initialize() {
   LoadApplicationIcon();
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form, const std::type_info& type) {
-  if (RequireDerivedFormResource && type != typeid(TForm) && !form->layout_loaded_) {
+void RegisterFormResource(const std::type_info& type, TFormResource build) {
+  FormResources().emplace_back(type, build);
+}
+
+TFormResource TApplication::FormResource(const std::type_info& type) {
+  for (const auto& [form_class, build] : FormResources()) {
+    if (form_class == type) return build;
+  }
+  if (RequireDerivedFormResource && type != typeid(TForm)) {
     throw EResNotFound("Form resource " + ClassName(type) + " not found");
   }
+  return nullptr;
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
   TForm& created = *form;
   forms_.push_back(std::move(form));
   if (main_form_ == nullptr) main_form_ = &created;
