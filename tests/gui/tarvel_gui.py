@@ -66,6 +66,11 @@ def catalogued(name):
     return _BY_NAME[name]
 
 
+def caption(name):
+    """The designed text or caption of a control, by component name."""
+    return _BY_NAME[name]["text"]
+
+
 def _names(kind=None, **facts):
     return [c["name"] for c in CATALOGUE if (kind is None or c["kind"] == kind)
             and all(c[key] == value for key, value in facts.items())]

@@ -91,9 +91,9 @@ class EditingDoneTest(gui.GuiTestCase):
 
     def test_a_click_on_a_label_ends_the_editing_and_keeps_the_focus(self):
         app = self.start()
-        for caption, label, amount in (("Anteile Gesamt", None, "50"),
+        for caption, label, amount in ((gui.caption("lmixAll"), None, "50"),
                                        (None, "lFlvMax", "80"),
-                                       ("Menge in ml", None, "12.5")):
+                                       (gui.caption("lmixAmt"), None, "12.5")):
             app.replace_text("eMixAmt", amount)
             app.settle()
             self.assertNotEqual(app.text("eMixNull"), amount, "typing computes nothing")
@@ -199,7 +199,7 @@ class TabOrderTest(gui.GuiTestCase):
         self.assert_like_headless(self.headless, "canister mode")
         for name in gui.HIDEABLE:
             self.assertFalse(app.visible(name), f"{name} is hidden in canister mode")
-        for caption in ("VG Anteil in %", "PG Qualität in %", "VG Qualität in %"):
+        for caption in (gui.caption(gui.catalogued(name)["row_label"]) for name in gui.HIDEABLE):
             showing = [label.getState().contains(app.atspi.STATE_SHOWING)
                        for label in app.labels(caption)]
             self.assertTrue(showing and all(showing), f"the label {caption!r} stays visible")

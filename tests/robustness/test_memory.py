@@ -99,7 +99,7 @@ class MemoryTest(gui.GuiTestCase):
         self.headless.click()
         gui.wait_until(app.checked, timeout=SLOW, what="the check box to be ticked")
         app.replace_text("eMixAmt", "50")
-        app.click_label("Anteile Gesamt")
+        app.click_label(gui.caption("lmixAll"))
         self.headless.set("eMixAmt", "50")
         self.headless.done("eMixAmt")
         self.assert_like_headless(self.headless, "after the recalculations", timeout=SLOW)
