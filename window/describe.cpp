@@ -39,25 +39,12 @@ std::string Json(std::string_view text) {
   return quoted + '"';
 }
 
-std::string_view KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::GroupBox:
-      return "group box";
-    case ControlKind::Label:
-      return "label";
-    case ControlKind::Input:
-      return "input";
-    case ControlKind::FreeText:
-      return "free text";
-    case ControlKind::Result:
-      return "result";
-    case ControlKind::CheckBox:
-      return "check box";
-    case ControlKind::StatusBar:
-      break;
-  }
-  return "status bar";
-}
+// The kinds by their names, in the order of ControlKind.
+constexpr std::string_view kKindNames[] = {"group box", "label",     "input",     "free text",
+                                           "result",    "check box", "status bar"};
+static_assert(std::size(kKindNames) == static_cast<std::size_t>(ControlKind::StatusBar) + 1);
+
+std::string_view KindName(ControlKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
 
 void Describe(std::ostream& out) {
   const auto tab_order = TabOrder();
