@@ -146,12 +146,21 @@ constexpr const ControlInfo* FindControl(std::string_view name) {
   return nullptr;
 }
 
+namespace catalogue_rows {
+constexpr std::array<std::size_t, kFieldCount> FieldRows() {
+  std::array<std::size_t, kFieldCount> rows{};
+  rows.fill(kControlCount);  // past the end for a field without a row, which the build refuses
+  for (const ControlInfo& control : kControls) {
+    if (control.field) rows[static_cast<std::size_t>(*control.field)] = IndexOf(control);
+  }
+  return rows;
+}
+inline constexpr std::array<std::size_t, kFieldCount> kFieldRows = FieldRows();
+}  // namespace catalogue_rows
+
 // The row of a control of the field set.
 constexpr const ControlInfo& ControlOf(Field f) {
-  for (const ControlInfo& control : kControls) {
-    if (control.field == f) return control;
-  }
-  throw "every field has its row";  // unreachable: the build checks every field's row below
+  return kControls[catalogue_rows::kFieldRows[static_cast<std::size_t>(f)]];
 }
 
 // Whether the catalogue holds together: unique names; every group, row label and column names
