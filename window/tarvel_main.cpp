@@ -18,6 +18,11 @@ namespace {
 using F = TTarvel_Form;
 using enum Field;
 
+// The form's member of class C. Spelt out in a parameter, clang-format's versions put the
+// space in "C* F::*name" differently.
+template <class C>
+using MemberOf = C* F::*;
+
 // A row's control: its kind and the form's reference to it.
 using ControlRef = std::variant<TGroupBox * F::*, TLabel * F::*, TEdit * F::*, TCheckBox * F::*,
                                 TStatusBar * F::*>;
@@ -233,7 +238,7 @@ void TTarvel_Form::LoadLayout() {
     const NotifyHandler handler = info.field ? Info(*info.field).handler : nullptr;
 
     TControl& control = std::visit(
-        [&]<class C>(C* F::*ref) -> TControl& {
+        [&]<class C>(MemberOf<C> ref) -> TControl& {
           C& created = CreateComponent<C>();
           this->*ref = &created;
           if constexpr (std::is_same_v<C, TGroupBox> || std::is_same_v<C, TLabel> ||

@@ -27,6 +27,8 @@ struct Control {
   int client_width, client_height;
 };
 
+/* The versions of clang-format lay out a braced list in a macro differently. */
+/* clang-format off */
 #define FRAME(l, t, w, h, text, cw, ch, tab) \
   { kFrame, -1, l, t, w, h, text, NULL, kGroupFont, 0, tab, cw, ch }
 #define LABEL(p, l, t, w, h, text, look) \
@@ -37,6 +39,7 @@ struct Control {
   { kEntry, p, l, t, w, 21, text, tip, look, 0, tab, 0, 0 }
 #define RESULT(p, l, t, w, tip, tab) \
   { kEntry, p, l, t, w, 21, "0", tip, kPlain, 1, tab, 0, 0 }
+/* clang-format on */
 
 enum { kNik = 0, kFlv = 1, kNull = 2, kMix = 3 };
 
