@@ -11,6 +11,7 @@
 # As root (or through sudo); needs mmdebstrap and the Debian mirror.
 #   packaging/debian-root.sh RELEASE [OUTPUT, default build-package-RELEASE]
 #   RELEASE: bookworm (Debian 12), trixie (Debian 13), or another Debian suite
+#   TARVEL_DEBIAN_MIRROR: the mirror to make the root from, default http://deb.debian.org/debian
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -21,7 +22,7 @@ release=$1
 out=${2:-build-package-$release}
 mirror=${TARVEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo TARVEL_DEBIAN_MIRROR="$mirror" "$0" "$@"
+  exec sudo env TARVEL_DEBIAN_MIRROR="$mirror" "$0" "$@"
 fi
 
 # The output folder is emptied first, but only one that this script made.
