@@ -168,9 +168,13 @@ constexpr const ControlInfo& ControlOf(Field f) {
 // unique within a group and only for controls that take the focus.
 constexpr bool CatalogueHoldsTogether() {
   using enum ControlKind;
+  // Searched without comparing an address with null, which a sanitizer build (g++ with
+  // -fno-delete-null-pointer-checks) cannot evaluate at compile time.
   const auto is = [](std::string_view name, ControlKind kind) {
-    const ControlInfo* found = FindControl(name);
-    return found != nullptr && found->kind == kind;
+    for (const ControlInfo& other : kControls) {
+      if (other.name == name) return other.kind == kind;
+    }
+    return false;
   };
   std::array<int, kFieldCount> rows_of_field{};
   for (const ControlInfo& c : kControls) {
