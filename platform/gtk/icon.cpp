@@ -12,16 +12,10 @@ namespace {
 // The icon "MAINICON", run-length coded, as LoadApplicationIcon found it.
 std::span<const std::uint32_t> application_icon;
 
-// The images a window manager draws as the window first comes up, in a title bar, a task list
-// or a window switcher, go with the window; the larger ones, for HiDPI screens, follow its first
-// paint. They are 336 of the icon's 354 KB, which the X server would otherwise take in before
-// it maps the window (about 1.5 ms of its time, and 0.8 ms of ours to spell them out).
-constexpr std::uint32_t kLargestFirst = 48;
-
-// Writes the icon's images up to kLargestFirst pixels wide, or with `large` the wider ones, into
-// the window's _NET_WM_ICON, with `mode`. The runs are spelt out a piece at a time: Xlib takes
-// each 32-bit item as a long, and the largest image alone would take half a megabyte so.
-void WriteIcon(GdkWindow* target, GdkPropMode mode, bool large) {
+// Writes the icon's images into the window's _NET_WM_ICON. The runs are spelt out a piece at a
+// time: Xlib takes each 32-bit item as a long.
+void WriteIcon(GdkWindow* target) {
+  GdkPropMode mode = GDK_PROP_MODE_REPLACE;
   const GdkAtom property = gdk_atom_intern_static_string("_NET_WM_ICON");
   const GdkAtom cardinal = gdk_atom_intern_static_string("CARDINAL");
   std::array<long, 4096> piece;
@@ -45,42 +39,22 @@ void WriteIcon(GdkWindow* target, GdkPropMode mode, bool large) {
   while (i + 2 <= application_icon.size()) {
     const std::uint32_t width = application_icon[i];
     const std::uint32_t height = application_icon[i + 1];
-    const bool wanted = (width > kLargestFirst) == large;
-    if (wanted) {
-      put(width, 1);
-      put(height, 1);
-    }
+    put(width, 1);
+    put(height, 1);
     i += 2;
     for (std::size_t left = std::size_t{width} * height;
          left > 0 && i + 2 <= application_icon.size(); i += 2) {
       const std::size_t count = std::min<std::size_t>(application_icon[i], left);
-      if (wanted) put(application_icon[i + 1], count);
+      put(application_icon[i + 1], count);
       left -= count;
     }
   }
   if (filled > 0) flush();
 }
 
-gboolean AddLargeImages(gpointer data) noexcept {
-  auto* window = static_cast<GtkWidget*>(data);
-  if (gtk_widget_get_realized(window)) {
-    WriteIcon(gtk_widget_get_window(window), GDK_PROP_MODE_APPEND, true);
-  }
-  return FALSE;
-}
-
-// The window's first paint is about to be done: the large images follow once the program is
-// idle again.
-gboolean FirstPaint(GtkWidget* window, GdkEventExpose*, gpointer) noexcept {
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&FirstPaint), nullptr);
-  g_idle_add_full(G_PRIORITY_LOW, &AddLargeImages, g_object_ref(window), &g_object_unref);
-  return FALSE;
-}
-
 void ShowIcon(GtkWidget* window, gpointer) noexcept {
   if (application_icon.empty()) return;
-  WriteIcon(gtk_widget_get_window(window), GDK_PROP_MODE_REPLACE, false);
-  g_signal_connect(window, "expose-event", G_CALLBACK(&FirstPaint), nullptr);
+  WriteIcon(gtk_widget_get_window(window));
 }
 
 }  // namespace
