@@ -217,15 +217,15 @@ def _theme_rc(path):
     return "".join(lines)
 
 
-def _rgb(spec):
-    """A GTK colour specification ("#rrggbb", "#rgb" or an X11 name) as 8-bit RGB."""
+def _rgb(text):
+    """A GTK colour ("#rrggbb", "#rgb" or an X11 name) as 8-bit RGB."""
     import gi  # noqa: PLC0415 - only the tests that look at colours need Gdk
     gi.require_version("Gdk", "3.0")
     from gi.repository import Gdk  # noqa: PLC0415
 
     colour = Gdk.RGBA()
-    if not colour.parse(spec):
-        raise ValueError(f"not a colour: {spec!r}")
+    if not colour.parse(text):
+        raise ValueError(f"not a colour: {text!r}")
     return tuple(round(v * 255) for v in (colour.red, colour.green, colour.blue))
 
 
