@@ -91,9 +91,10 @@ struct TResource {
   std::string_view name;
   std::span<const std::uint32_t> data;
 };
-// The program's resources: every program on this platform defines the table. The application
-// icon is the icon "MAINICON".
-extern const std::span<const TResource> ProgramResources;
+// Makes `resources` the program's resources, found by name from then on. A program links its
+// table in and registers it before it starts; one that registers none has no resources. The
+// application icon is the icon "MAINICON".
+void RegisterProgramResources(std::span<const TResource> resources);
 
 // A form class derived from TForm must have a layout description: creating a form of a class
 // that has none fails with EResNotFound.

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
     out << (i % 8 == 0 ? "\n" : " ") << items[i] << ',';
   out << "};\n"
       << "const TResource kResources[] = {{.name = \"MAINICON\", .data = kMainIcon}};\n"
-      << "}  // namespace\n\n"
-      << "const std::span<const TResource> ProgramResources = kResources;\n";
+      << "[[maybe_unused]] const bool kRegistered = (RegisterProgramResources(kResources), true);\n"
+      << "}  // namespace\n";
   out.close();
   return out ? 0 : 1;
 }

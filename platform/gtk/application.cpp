@@ -79,6 +79,7 @@ void TApplication::Initialize() {
   // In place of GDK's own, which calls exit() and so destroys the window against the lost
   // connection.
   XSetIOErrorHandler(&DisplayLost);
+  escaped_error_handler = [](TObject* sender) noexcept { Application.HandleException(sender); };
   g_set_prgname(Title().c_str());
   SetFloatEnvironment();
   WatchHeldKeys();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "forms.h"
 #include "widgetset.h"
 
 namespace {

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The program's resources, as it registered them.
+std::span<const TResource> program_resources;
+
 // The icon "MAINICON", run-length coded, as LoadApplicationIcon found it.
 std::span<const std::uint32_t> application_icon;
 
@@ -59,9 +62,13 @@ void ShowIcon(GtkWidget* window, gpointer) noexcept {
 
 }  // namespace
 
+void RegisterProgramResources(std::span<const TResource> resources) {
+  program_resources = resources;
+}
+
 void LoadApplicationIcon() {
   const TResource* icon = nullptr;
-  for (const TResource& resource : ProgramResources) {
+  for (const TResource& resource : program_resources) {
     if (resource.name == "MAINICON") icon = &resource;
   }
   if (icon == nullptr) throw EResNotFound("Resource MAINICON not found");

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Private to the platform: the GTK widgets behind the controls, and the one boundary that
-// every GTK callback passes through.
+// every GTK callback passes through. It knows no form and no application: what becomes of an
+// error caught there is the handler's that the application installs.
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "controls.h"
-#include "forms.h"
 
 // Owns one reference to a widget; the widget is destroyed with its holder.
 class WidgetHolder {
@@ -80,15 +81,22 @@ class CodeChange {
   static inline int depth_ = 0;
 };
 
-// Runs `action`; an error that escapes it goes to the application object. This is the only
-// place where such errors are caught. Returns false when there was one.
+// Takes an error that escaped an event handler, called while that error is being handled.
+using EscapedErrorHandler = void (*)(TObject* sender) noexcept;
+// The handler Guarded hands such errors to; the application installs it as it initializes.
+// Without one, an escaped error ends the program as one that leaves a noexcept function does.
+inline EscapedErrorHandler escaped_error_handler = nullptr;
+
+// Runs `action`; an error that escapes it goes to escaped_error_handler. This is the only place
+// where such errors are caught. Returns false when there was one.
 template <class Action>
 bool Guarded(TObject* sender, Action&& action) noexcept {
   try {
     action();
     return true;
   } catch (...) {
-    Application.HandleException(sender);
+    if (escaped_error_handler == nullptr) std::terminate();
+    escaped_error_handler(sender);
     return false;
   }
 }

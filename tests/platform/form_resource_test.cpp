@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Creating a form of a class derived from TForm needs that class's layout description. The
-// check comes before the form is made, so it needs no display.
+// check comes before the form is made, so it needs no display, and no resources of a program.
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 
 #include "forms.h"
-
-// Every program of the platform has a table of resources; this one has none.
-const std::span<const TResource> ProgramResources;
 
 // A form class of its own, with no layout description.
 class TUndescribedForm : public TForm {};
