@@ -35,6 +35,29 @@ void TTarvelCalc::nullCalc(TObject*) {
 
 void TTarvelCalc::eMixAmtEditingDone(TObject*) { PMIXCALC(); }
 
+NotifyHandler TTarvelCalc::HandlerOf(Field f) {
+  switch (f) {
+    case eNikBaseConz:
+    case eNikBaseConzDest:
+    case eNikBasePG:
+      return &TTarvelCalc::nikCalc;
+    case eFlvPG:
+    case eFlvConz:
+      return &TTarvelCalc::flvCalc;
+    case eNullBasePG:
+    case eNullBasePGQual:
+    case eNullBaseVGQual:
+    case eNullBaseFlow:
+    case eNullBaseMix:
+    case cbNullCan:
+      return &TTarvelCalc::nullCalc;
+    case eMixAmt:
+      return &TTarvelCalc::eMixAmtEditingDone;
+    default:
+      return nullptr;
+  }
+}
+
 long double TTarvelCalc::Read(Field f) const { return conversions_.StrToFloat(fields_.Text(f)); }
 
 std::string TTarvelCalc::ThreeDigitText(long double value) const {
@@ -93,8 +116,8 @@ void TTarvelCalc::PNULLCALC() {
   TnullRec& r = NULLREC;
   // N1.
   const bool canister = fields_.Checked(cbNullCan);
-  for (const FieldInfo& info : kFieldInfo) {
-    if (info.hideable) fields_.SetVisible(info.field, !canister);
+  for (const Field f : kFields) {
+    if (ControlOf(f).hideable) fields_.SetVisible(f, !canister);
   }
   if (canister) fields_.SetText(eNullBaseMix, "0");
   // N2 to N7; the hidden boxes go on being written and read.

@@ -60,6 +60,10 @@ struct NumberConversions {
 // The program's own.
 inline constexpr NumberConversions kProgramConversions = {&StrToFloat, &FloatToStr, &FloatToStrF};
 
+class TTarvelCalc;
+// A handler of the calculator, run on an event of a control; it ignores its sender.
+using NotifyHandler = void (TTarvelCalc::*)(TObject* Sender);
+
 class TTarvelCalc {
  public:
   // The program runs the calculations with its own conversions; the chain benchmark runs the
@@ -75,6 +79,10 @@ class TTarvelCalc {
   void flvCalc(TObject* Sender);             // PFLVCALC, PMIXCALC
   void nullCalc(TObject* Sender);            // PNULLCALC, PMIXCALC
   void eMixAmtEditingDone(TObject* Sender);  // PMIXCALC
+
+  // The handler a field's own event runs (editing done of an edit box, the click of the check
+  // box); null where nothing is bound.
+  static NotifyHandler HandlerOf(Field f);
 
   // The calculations: each reads its inputs afresh, stores every value the moment it has it
   // and writes every text right after computing it.

@@ -112,7 +112,7 @@ class Driver {
           name_end == std::string_view::npos ? std::string_view() : rest.substr(name_end + 1);
       const auto field = Lookup(name);
       if (!field) return false;
-      if (Info(*field).kind != FieldKind::Input) {
+      if (ControlOf(*field).kind != ControlKind::Input) {
         return Fail(Join("'", name, "' is not an input box"));
       }
       std::string text;
@@ -127,9 +127,11 @@ class Driver {
       const auto field = Lookup(rest);
       if (!field) return false;
       if (command == "click") {
-        if (Info(*field).kind != FieldKind::Check) return Fail("only cbNullCan can be clicked");
+        if (ControlOf(*field).kind != ControlKind::CheckBox) {
+          return Fail("only cbNullCan can be clicked");
+        }
         store_.Toggle();
-        Run(Info(*field).handler);
+        Run(TTarvelCalc::HandlerOf(*field));
       } else {
         EditingDone(*field);
       }
@@ -146,8 +148,8 @@ class Driver {
 
   // Editing done is an edit box's event; the check box's handler belongs to its click.
   void EditingDone(Field f) {
-    const FieldInfo& info = Info(f);
-    if (info.kind == FieldKind::Input || info.kind == FieldKind::Result) Run(info.handler);
+    const ControlKind kind = ControlOf(f).kind;
+    if (kind == ControlKind::Input || kind == ControlKind::Result) Run(TTarvelCalc::HandlerOf(f));
   }
 
   void Run(NotifyHandler handler) {
@@ -166,11 +168,11 @@ class Driver {
   // Everything: every text but the tick's, the visibility of each box that can be hidden, the
   // tick, every record field.
   void Dump() {
-    for (const FieldInfo& info : kFieldInfo) {
-      if (info.kind != FieldKind::Check) PrintText(info.field);
+    for (const Field f : kFields) {
+      if (ControlOf(f).kind != ControlKind::CheckBox) PrintText(f);
     }
-    for (const FieldInfo& info : kFieldInfo) {
-      if (info.hideable) PrintVisible(info.field);
+    for (const Field f : kFields) {
+      if (ControlOf(f).hideable) PrintVisible(f);
     }
     PrintChecked(Field::cbNullCan);
     for (const RecordField& r : kRecordFields) PrintRecord(r);
@@ -199,11 +201,11 @@ class Driver {
     for (const DumpItem& item : items) {
       if (item.record != nullptr) {
         PrintRecord(*item.record);
-      } else if (Info(*item.box).kind == FieldKind::Check) {
+      } else if (ControlOf(*item.box).kind == ControlKind::CheckBox) {
         PrintChecked(*item.box);
       } else {
         PrintText(*item.box);
-        if (Info(*item.box).hideable) PrintVisible(*item.box);
+        if (ControlOf(*item.box).hideable) PrintVisible(*item.box);
       }
     }
     out_ << "end\n";
@@ -228,13 +230,13 @@ class Driver {
   }
 
   void PrintText(Field f) {
-    out_ << "text " << Info(f).name << ' ' << EscapeText(store_.Text(f)) << '\n';
+    out_ << "text " << ControlOf(f).name << ' ' << EscapeText(store_.Text(f)) << '\n';
   }
   void PrintVisible(Field f) {
-    out_ << "visible " << Info(f).name << ' ' << (store_.Visible(f) ? 1 : 0) << '\n';
+    out_ << "visible " << ControlOf(f).name << ' ' << (store_.Visible(f) ? 1 : 0) << '\n';
   }
   void PrintChecked(Field f) {
-    out_ << "checked " << Info(f).name << ' ' << (store_.Checked(f) ? 1 : 0) << '\n';
+    out_ << "checked " << ControlOf(f).name << ' ' << (store_.Checked(f) ? 1 : 0) << '\n';
   }
   void PrintRecord(const RecordField& r) {
     out_ << "record " << r.name << ' ' << HexBits(*r.value) << ' ' << FloatToStr(*r.value) << '\n';

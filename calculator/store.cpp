@@ -2,6 +2,6 @@
 #include "store.h"
 
 MemoryStore::MemoryStore() {
-  for (std::size_t i = 0; i < kFieldCount; ++i) texts_[i] = kFieldInfo[i].designed_text;
+  for (std::size_t i = 0; i < kFieldCount; ++i) texts_[i] = ControlOf(kFields[i]).text;
   visible_.fill(true);
 }

@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvel-catalogue: what the window is, for its tests, without a window. Reads commands from
 // standard input, one a line:
-//   describe                  every control of the catalogue, one JSON object a line, in the
-//                             catalogue's order, then "end"
+//   form                      the form's own design, one JSON object: its name, caption,
+//                             position [left, top], client size [width, height] and border
+//   describe                  every control of the window's design, one JSON object a line, in
+//                             the order of its rows, then "end": each row whole (name, kind,
+//                             group, text, hint, hint_shown, tab_order, row_label, column,
+//                             hideable, field, bounds [left, top, width, height] within its
+//                             parent's client area, client [width, height] or null, look), with
+//                             what is read from it: its place in the Tab walk and its names for
+//                             a screen reader
 //   key CARET CODE TEXT       the key filter's answer to the key with byte value CODE typed into
 //                             a numeric box holding TEXT (escaped as the headless driver's
 //                             scripts are) with the caret at CARET: "pass", or "refuse" and the
@@ -14,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue.h"
 #include "key_filter.h"
 #include "script.h"
+#include "window_design.h"
 
 namespace {
 
@@ -46,6 +53,28 @@ static_assert(std::size(kKindNames) == static_cast<std::size_t>(ControlKind::Sta
 
 std::string_view KindName(ControlKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
 
+// The looks by their names, in the order of Look.
+constexpr std::string_view kLookNames[] = {"default", "group font", "blue text", "purple text",
+                                           "right to left"};
+static_assert(std::size(kLookNames) == static_cast<std::size_t>(Look::RightToLeft) + 1);
+
+std::string_view LookName(Look look) { return kLookNames[static_cast<std::size_t>(look)]; }
+
+template <class... Numbers>
+std::string List(Numbers... numbers) {
+  std::string list;
+  ((list += (list.empty() ? "[" : ", ") + std::to_string(numbers)), ...);
+  return list + "]";
+}
+
+void Form(std::ostream& out) {
+  out << "{\"name\": " << Json(kForm.name) << ", \"caption\": " << Json(kForm.caption)
+      << ", \"position\": " << List(kForm.position.left, kForm.position.top)
+      << ", \"client\": " << List(kForm.client.width, kForm.client.height)
+      << ", \"border\": " << (kForm.border == Border::Dialog ? "\"dialog\"" : "\"sizeable\"")
+      << "}\n";
+}
+
 void Describe(std::ostream& out) {
   const auto tab_order = TabOrder();
   for (const ControlInfo& c : kControls) {
@@ -63,7 +92,10 @@ void Describe(std::ostream& out) {
         << ", \"row_label\": " << Json(c.row_label) << ", \"column\": " << Json(c.column)
         << ", \"hideable\": " << (c.hideable ? "true" : "false")
         << ", \"field\": " << number(c.field.has_value(), c.field ? static_cast<int>(*c.field) : 0)
-        << ", \"accessible_name\": "
+        << ", \"bounds\": " << List(c.bounds.left, c.bounds.top, c.bounds.width, c.bounds.height)
+        << ", \"client\": "
+        << (c.kind == ControlKind::GroupBox ? List(c.client.width, c.client.height) : "null")
+        << ", \"look\": " << Json(LookName(c.look)) << ", \"accessible_name\": "
         << (named ? Json(ScreenReaderName(c, NameUse::Accessible)) : "null")
         << ", \"announced_name\": "
         << (named ? Json(ScreenReaderName(c, NameUse::Announced)) : "null") << "}\n";
@@ -107,6 +139,8 @@ int main() {
     bool good = true;
     if (command == "describe") {
       Describe(std::cout);
+    } else if (command == "form") {
+      Form(std::cout);
     } else if (command.starts_with("key ")) {
       good = Key(command.substr(4), std::cout);
     } else {

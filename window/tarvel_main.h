@@ -1,28 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form unit tarvel_main: Tarvel's one window. It is built from the catalogue of its controls
-// (calculator/catalogue.h) and the pixels and looks of the layout table in tarvel_main.cpp; its
-// handlers and calculations are those of the calculator, running over the
-// window's own controls.
+// The form unit tarvel_main: Tarvel's one window. It is built from the rows of its design
+// (design/window_rows.inc), which also give it its members; its handlers and calculations are
+// those of the calculator, running over the window's own controls.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "calculator.h"
-#include "catalogue.h"
 #include "comctrls.h"
 #include "fields.h"
 #include "forms.h"
 #include "stdctrls.h"
+#include "window_design.h"
+
+// The component class a control of each kind is built as; a kind without one fails the build.
+template <ControlKind kind>
+constexpr auto ComponentClass() {
+  using enum ControlKind;
+  if constexpr (kind == GroupBox) {
+    return std::type_identity<TGroupBox>();
+  } else if constexpr (kind == Label) {
+    return std::type_identity<TLabel>();
+  } else if constexpr (kind == Input || kind == FreeText || kind == Result) {
+    return std::type_identity<TEdit>();
+  } else if constexpr (kind == CheckBox) {
+    return std::type_identity<TCheckBox>();
+  } else if constexpr (kind == StatusBar) {
+    return std::type_identity<TStatusBar>();
+  }
+}
+template <ControlKind kind>
+using ComponentOf = typename decltype(ComponentClass<kind>())::type;
 
 class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
  public:
   TTarvel_Form();
 
-  // The layout description of the class, its form resource: builds every control from the
-  // catalogue and the layout table.
+  // The layout description of the class, its form resource: builds every control from its row
+  // of the window's design.
   void LoadLayout();
 
   // The key filter of the numeric input boxes: a refused key is explained in a message dialog
@@ -35,85 +54,26 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   void SetVisible(Field f, bool visible) override;
   bool Checked(Field f) const override;
 
-  // Every control of the layout, under its component name.
-  TGroupBox* nikBox = nullptr;
-  TGroupBox* flvBox = nullptr;
-  TGroupBox* nullBox = nullptr;
-  TGroupBox* mixBox = nullptr;
-  TLabel* auth = nullptr;
-  TStatusBar* sbMain = nullptr;
-
-  TLabel* lNikBase = nullptr;
-  TLabel* lNikBaseConz = nullptr;
-  TLabel* lNikBasePG = nullptr;
-  TLabel* lNikBaseVG = nullptr;
-  TLabel* lNikBaseDest = nullptr;
-  TEdit* eNikBaseConz = nullptr;
-  TEdit* eNikBasePG = nullptr;
-  TEdit* eNikBaseVG = nullptr;
-  TEdit* eNikBaseConzDest = nullptr;
-  TEdit* eNikBasePGDest = nullptr;
-  TEdit* eNikBaseVGDest = nullptr;
-  TLabel* lNikVol = nullptr;
-  TEdit* eNikVol = nullptr;
-
-  TLabel* lFlvConz = nullptr;
-  TEdit* eFlvConz = nullptr;
-  TLabel* lFlvPG = nullptr;
-  TEdit* eFlvPG = nullptr;
-  TLabel* lFlvVG = nullptr;
-  TEdit* eFlvVG = nullptr;
-  TLabel* lFlvBase = nullptr;
-  TLabel* lNikBaseDest1 = nullptr;
-  TLabel* lFlvMax = nullptr;
-  TEdit* eFlvPGDest = nullptr;
-  TEdit* eFlvVGDest = nullptr;
-  TEdit* eFlvBrand = nullptr;
-
-  TLabel* lNullBasePG = nullptr;
-  TLabel* lNullBaseVG = nullptr;
-  TLabel* lNullBasePGQual = nullptr;
-  TEdit* eNullBasePG = nullptr;
-  TEdit* eNullBaseVG = nullptr;
-  TEdit* eNullBasePGQual = nullptr;
-  TLabel* lNullBase = nullptr;
-  TLabel* lNullBaseVGQual = nullptr;
-  TEdit* eNullBaseVGQual = nullptr;
-  TLabel* lNullBaseFlow = nullptr;
-  TEdit* eNullBaseFlow = nullptr;
-  TLabel* lNullParts = nullptr;
-  TEdit* eNullPG = nullptr;
-  TEdit* eNullVG = nullptr;
-  TEdit* eNullFlow = nullptr;
-  TLabel* lNullBaseMix = nullptr;
-  TEdit* eNullBaseMix = nullptr;
-  TEdit* eNullMixPG = nullptr;
-  TLabel* lNullMixPG = nullptr;
-  TLabel* lNullMixVG = nullptr;
-  TEdit* eNullMixVG = nullptr;
-  TLabel* lNullMixFlow = nullptr;
-  TEdit* eNullMixFlow = nullptr;
-  TLabel* lNullMix = nullptr;
-  TCheckBox* cbNullCan = nullptr;
-
-  TLabel* lmixAmt = nullptr;
-  TEdit* eMixAmt = nullptr;
-  TLabel* lmixNik = nullptr;
-  TEdit* eMixNik = nullptr;
-  TLabel* lmixFlv = nullptr;
-  TEdit* eMixFlv = nullptr;
-  TLabel* lmixNull = nullptr;
-  TEdit* eMixNull = nullptr;
-  TEdit* eMixPG = nullptr;
-  TEdit* eMixVG = nullptr;
-  TEdit* eMixFlow = nullptr;
-  TLabel* lmixPG = nullptr;
-  TLabel* lmixVG = nullptr;
-  TLabel* lmixFlow = nullptr;
-  TLabel* lmixAll = nullptr;
+  // Every control of the window, under its component name, of the class its kind is built as.
+#define FORM(...)
+#define CONTROL(n, kind, ...) ComponentOf<ControlKind::kind>* n = nullptr;
+#define FIELD(n, kind, number, ...) CONTROL(n, kind)
+#include "window_rows.inc"
+#undef FORM
+#undef CONTROL
+#undef FIELD
 
  private:
-  // The control of the catalogue named `name`.
+  // One function for each component class: creates the control of `row` into `member`, with
+  // what that class takes of the row and its handlers.
+  void Build(TGroupBox*& member, const ControlInfo& row);
+  void Build(TLabel*& member, const ControlInfo& row);
+  void Build(TEdit*& member, const ControlInfo& row);
+  void Build(TCheckBox*& member, const ControlInfo& row);
+  void Build(TStatusBar*& member, const ControlInfo& row);
+  // What every control takes of its row: name, pixels, parent, tab order, hint and look.
+  void Place(TControl& control, const ControlInfo& row);
+  // The control of the window named `name`.
   TControl& Named(std::string_view name) const;
   // Gives the controls their accessible names and row labels.
   void NameForAccessibility();
@@ -123,7 +83,7 @@ class TTarvel_Form : public TForm, public FieldSet, public TTarvelCalc {
   // The texts the running recalculation changed, in the window's words.
   std::string ChangedResults() const;
 
-  std::array<TControl*, kControlCount> controls_{};  // in the catalogue's order
+  std::array<TControl*, kControlCount> controls_{};  // in the order of the rows
   std::array<TControl*, kFieldCount> fields_{};
   std::vector<Field> changed_;  // by the running recalculation, in the order they were written
   bool recalculating_ = false;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The yardstick for Tarvel's start-up: the same window built straight on GTK 2 in C, with no
- * calculator and no event handlers. It has the same controls (4 frames, 50 labels, 34 entries,
- * the check box and the status bar) at the same fixed positions, with the same fonts, colours,
- * tooltips, designed texts and tab order, and the same dialog frame.
+ * calculator and no event handlers. Its rows are generated from the window's design
+ * (yardstick_rows.cpp): the same controls at the same fixed positions, with the same fonts,
+ * colours, tooltips, designed texts and tab order, and the same caption, place, size and dialog
+ * frame.
  *
  * Its one reaction: Enter released in an entry reads that entry with strtold and sets the 20
  * read-only boxes with snprintf, then selects the entry's text. That is the floor for one
@@ -17,7 +18,7 @@ enum Look { kPlain, kGroupFont, kYellow, kYellowBlue, kBlue, kPurple, kRightToLe
 
 struct Control {
   enum Kind kind;
-  int parent; /* index of the frame, or -1 for the window */
+  int parent; /* the tab order of its frame, or -1 for the window */
   int left, top, width, height;
   const char* text;
   const char* tooltip; /* shown hints only */
@@ -27,106 +28,17 @@ struct Control {
   int client_width, client_height;
 };
 
-/* The versions of clang-format lay out a braced list in a macro differently. */
-/* clang-format off */
-#define FRAME(l, t, w, h, text, cw, ch, tab) \
-  { kFrame, -1, l, t, w, h, text, NULL, kGroupFont, 0, tab, cw, ch }
-#define LABEL(p, l, t, w, h, text, look) \
-  { kLabel, p, l, t, w, h, text, NULL, look, 0, -1, 0, 0 }
-#define TIPLABEL(p, l, t, w, h, text, tip) \
-  { kLabel, p, l, t, w, h, text, tip, kPlain, 0, -1, 0, 0 }
-#define INPUT(p, l, t, w, text, tip, look, tab) \
-  { kEntry, p, l, t, w, 21, text, tip, look, 0, tab, 0, 0 }
-#define RESULT(p, l, t, w, tip, tab) \
-  { kEntry, p, l, t, w, 21, "0", tip, kPlain, 1, tab, 0, 0 }
-/* clang-format on */
+/* The window's rows, generated from its design: the controls, and the form's caption, place and
+ * client size. */
+#include "yardstick_rows.h"
 
-enum { kNik = 0, kFlv = 1, kNull = 2, kMix = 3 };
-
-static const struct Control kControls[] = {
-    FRAME(8, 16, 296, 160, "Nikotin", 292, 123, 0),
-    FRAME(304, 16, 266, 160, "Aroma", 262, 123, 1),
-    FRAME(8, 177, 296, 295, "Nuller", 292, 258, 2),
-    FRAME(304, 177, 265, 295, "Mix", 261, 258, 3),
-    LABEL(-1, 8, 480, 234, 15, "Tarvel-Entwickler \xc2\xb7 Revision 1.0", kPurple),
-    {kStatus, -1, 0, 498, 577, 19, NULL, NULL, kPlain, 0, -1, 0, 0},
-
-    LABEL(kNik, 165, 0, 35, 15, "Basis", kBlue),
-    LABEL(kNik, 8, 24, 133, 15, "Konzentration mg/ml", kPlain),
-    LABEL(kNik, 8, 48, 92, 15, "PG Anteil in %", kPlain),
-    LABEL(kNik, 8, 72, 93, 15, "VG Anteil in %", kPlain),
-    LABEL(kNik, 224, 0, 25, 15, "Ziel", kBlue),
-    INPUT(kNik, 165, 24, 59, "20", NULL, kYellow, 0),
-    INPUT(kNik, 165, 48, 59, "100", NULL, kYellow, 1),
-    RESULT(kNik, 165, 72, 59, NULL, 2),
-    INPUT(kNik, 224, 24, 59, "0", NULL, kYellow, 3),
-    RESULT(kNik, 224, 48, 59, NULL, 4),
-    RESULT(kNik, 224, 72, 59, NULL, 5),
-    LABEL(kNik, 8, 96, 176, 15, "Nikotin Basis Volumen in %", kPlain),
-    RESULT(kNik, 224, 96, 59, NULL, 6),
-
-    LABEL(kFlv, 8, 24, 105, 15, "Konzentration %", kPlain),
-    INPUT(kFlv, 195, 24, 45, "0", NULL, kYellow, 0),
-    LABEL(kFlv, 8, 48, 92, 15, "PG Anteil in %", kPlain),
-    INPUT(kFlv, 136, 48, 59, "100", NULL, kYellow, 1),
-    LABEL(kFlv, 8, 70, 93, 15, "VG Anteil in %", kPlain),
-    RESULT(kFlv, 136, 72, 59, NULL, 2),
-    LABEL(kFlv, 136, 0, 35, 15, "Basis", kBlue),
-    LABEL(kFlv, 192, 0, 25, 15, "Ziel", kBlue),
-    TIPLABEL(kFlv, 136, 24, 20, 15, "0.0", "Max. Aroma"),
-    RESULT(kFlv, 195, 48, 45, NULL, 3),
-    RESULT(kFlv, 195, 72, 45, NULL, 4),
-    INPUT(kFlv, 8, 96, 243, "Brand", "Marke und Typ des Aromas", kYellowBlue, 5),
-
-    LABEL(kNull, 9, 24, 92, 15, "PG Anteil in %", kPlain),
-    LABEL(kNull, 9, 48, 93, 15, "VG Anteil in %", kPlain),
-    LABEL(kNull, 8, 72, 106, 15, "PG Qualit\xc3\xa4t in %", kPlain),
-    INPUT(kNull, 166, 24, 59, "100", "Anteil PG aus Kanister", kYellow, 0),
-    RESULT(kNull, 166, 48, 59, "VG aus Kanister berechnet", 1),
-    INPUT(kNull, 165, 72, 59, "100", "Qualit\xc3\xa4t von PG", kYellow, 2),
-    LABEL(kNull, 165, 0, 35, 15, "Basis", kBlue),
-    LABEL(kNull, 9, 96, 107, 15, "VG Qualit\xc3\xa4t in %", kPlain),
-    INPUT(kNull, 165, 96, 59, "100", "Qualit\xc3\xa4t von VG", kYellow, 3),
-    LABEL(kNull, 8, 120, 103, 15, "Flussmittel in %", kPlain),
-    INPUT(kNull, 165, 120, 59, "0", "Sollwert Flussmittel im Endvolumen, Wasser, Vodka...", kYellow,
-          4),
-    LABEL(kNull, 224, 0, 46, 15, "Anteile", kBlue),
-    RESULT(kNull, 224, 24, 59, "Reines PG", 5),
-    RESULT(kNull, 224, 48, 59, "Reines VG", 6),
-    RESULT(kNull, 224, 120, 59, "Berechnung aus Flussm. und Qualit\xc3\xa4t", 7),
-    LABEL(kNull, 9, 168, 121, 15, "Menge Nuller in ml", kPlain),
-    INPUT(kNull, 165, 168, 59, "0", "Herzustellende Menge", kYellow, 8),
-    RESULT(kNull, 224, 192, 59, "PG in ml", 9),
-    LABEL(kNull, 8, 192, 96, 15, "PG Nuller in ml", kPlain),
-    LABEL(kNull, 9, 216, 97, 15, "VG Nuller in ml", kPlain),
-    RESULT(kNull, 224, 216, 59, "VG in ml", 10),
-    LABEL(kNull, 8, 240, 107, 15, "Flussmittel in ml", kPlain),
-    RESULT(kNull, 224, 240, 59, "Flussmittel in ml", 11),
-    LABEL(kNull, 9, 144, 61, 15, "Mischung", kBlue),
-    {kCheck, kNull, 9, -5, 143, 26, "PVG Kanisterware", NULL, kRightToLeft, 0, 12, 0, 0},
-
-    LABEL(kMix, 8, 6, 79, 15, "Menge in ml", kPlain),
-    INPUT(kMix, 136, 6, 59, "100", "Herzustellende Gesamtmenge", kYellow, 0),
-    LABEL(kMix, 8, 30, 81, 15, "Nikotin in ml", kPlain),
-    RESULT(kMix, 136, 30, 59, "Anteil Nikotin", 1),
-    LABEL(kMix, 8, 54, 78, 15, "Aroma in ml", kPlain),
-    RESULT(kMix, 136, 54, 59, "Anteil Aroma", 2),
-    LABEL(kMix, 8, 78, 74, 15, "Nuller in ml", kPlain),
-    RESULT(kMix, 136, 78, 59, "Anteil Nuller", 3),
-    RESULT(kMix, 136, 122, 59, "Gesamt PG", 4),
-    RESULT(kMix, 136, 144, 59, "Gesamt VG", 5),
-    RESULT(kMix, 136, 168, 59, "Gesamt Fluss", 6),
-    LABEL(kMix, 8, 122, 104, 15, "PG Gesamt in %", kPlain),
-    LABEL(kMix, 8, 144, 105, 15, "VG Gesamt in %", kPlain),
-    LABEL(kMix, 8, 168, 119, 15, "Fluss Gesamt in %", kPlain),
-    LABEL(kMix, 8, 102, 100, 15, "Anteile Gesamt", kBlue),
-};
+static const struct Control kControls[] = {CONTROL_ROWS};
 
 #define COUNT (sizeof kControls / sizeof kControls[0])
 
 static GtkWidget* widgets[COUNT]; /* what the parent holds */
-static GtkWidget* clients[4];     /* the frames' client areas */
-static GtkWidget* results[20];    /* the read-only boxes */
+static GtkWidget* clients[COUNT]; /* the frames' client areas, by their tab order */
+static GtkWidget* results[COUNT]; /* the read-only boxes */
 static int result_count;
 
 static GdkColor Rgb(int red, int green, int blue) {
@@ -240,7 +152,7 @@ static GtkWidget* Build(const struct Control* c) {
 /* The focus goes through each container's controls in their tab order. */
 static void SetFocusChain(GtkWidget* container, int parent) {
   GList* chain = NULL;
-  for (int order = 0; order < 16; ++order) {
+  for (int order = 0; order < (int)COUNT; ++order) {
     for (size_t i = 0; i < COUNT; ++i) {
       if (kControls[i].parent == parent && kControls[i].tab_order == order &&
           kControls[i].kind != kLabel && kControls[i].kind != kStatus) {
@@ -256,12 +168,14 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "Tarvel");
-  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-  g_signal_connect(window, "realize", G_CALLBACK(OnRealize), NULL);
+  gtk_window_set_title(GTK_WINDOW(window), FORM_CAPTION);
+  if (FORM_DIALOG) {
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    g_signal_connect(window, "realize", G_CALLBACK(OnRealize), NULL);
+  }
   g_signal_connect(window, "delete-event", G_CALLBACK(gtk_main_quit), NULL);
   GtkWidget* client = gtk_fixed_new();
-  gtk_widget_set_size_request(client, 577, 517);
+  gtk_widget_set_size_request(client, FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
   gtk_container_add(GTK_CONTAINER(window), client);
 
   for (size_t i = 0; i < COUNT; ++i) {
@@ -278,10 +192,13 @@ int main(int argc, char** argv) {
     gtk_fixed_put(GTK_FIXED(parent), widgets[i], left, c->top);
   }
   SetFocusChain(client, -1);
-  for (int frame = 0; frame < 4; ++frame) SetFocusChain(clients[frame], frame);
+  for (size_t i = 0; i < COUNT; ++i) {
+    if (kControls[i].kind == kFrame)
+      SetFocusChain(clients[kControls[i].tab_order], kControls[i].tab_order);
+  }
 
   gtk_widget_show_all(client);
-  gtk_window_move(GTK_WINDOW(window), 1068, 127);
+  gtk_window_move(GTK_WINDOW(window), FORM_LEFT, FORM_TOP);
   /* Showing the window puts the focus on the first box of the tab order. */
   gtk_widget_show(window);
   gtk_main();

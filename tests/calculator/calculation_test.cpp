@@ -22,15 +22,15 @@ using enum Field;
 class RecordingStore final : public FieldSet {
  public:
   std::string Text(Field f) const override {
-    log.push_back("read " + std::string(Info(f).name));
+    log.push_back("read " + std::string(ControlOf(f).name));
     return store.Text(f);
   }
   void SetText(Field f, std::string_view text) override {
-    log.push_back("set " + std::string(Info(f).name) + " " + std::string(text));
+    log.push_back("set " + std::string(ControlOf(f).name) + " " + std::string(text));
     store.SetText(f, text);
   }
   void SetVisible(Field f, bool visible) override {
-    log.push_back("visible " + std::string(Info(f).name) + (visible ? " 1" : " 0"));
+    log.push_back("visible " + std::string(ControlOf(f).name) + (visible ? " 1" : " 0"));
     store.SetVisible(f, visible);
   }
   bool Checked(Field f) const override { return store.Checked(f); }
@@ -126,7 +126,7 @@ TEST_F(Calculation, ConversionErrorStopsTheChainAtTheRead) {
   for (const Chain& chain : chains) {
     for (std::size_t failing = 0; failing < chain.inputs.size(); ++failing) {
       const Field box = chain.inputs[failing];
-      SCOPED_TRACE(std::string(chain.name) + " failing at " + std::string(Info(box).name));
+      SCOPED_TRACE(std::string(chain.name) + " failing at " + std::string(ControlOf(box).name));
       // Start from the designed state with the records of a start-up.
       RecordingStore good;
       TTarvelCalc(good).FormCreate(nullptr);
@@ -147,7 +147,7 @@ TEST_F(Calculation, ConversionErrorStopsTheChainAtTheRead) {
       }
       // The same operations as the good run, up to and including the failing read; since
       // texts change only through them, every other box keeps its text.
-      const std::string read = "read " + std::string(Info(box).name);
+      const std::string read = "read " + std::string(ControlOf(box).name);
       const auto stop = std::find(good.log.begin(), good.log.end(), read);
       ASSERT_NE(stop, good.log.end());
       EXPECT_EQ(bad.log, std::vector<std::string>(good.log.begin(), stop + 1));
@@ -265,10 +265,10 @@ TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
     for (const auto& [f, text] : example.inputs) store.SetText(f, text);
     TTarvelCalc(store).PNULLCALC();
     for (const Field f : {eNullBaseVG, eNullBasePGQual, eNullBaseVGQual}) {
-      EXPECT_EQ(store.Visible(f), !example.canister) << Info(f).name;
+      EXPECT_EQ(store.Visible(f), !example.canister) << ControlOf(f).name;
     }
     EXPECT_LT(std::fabs(NULLREC.PARTFLOW - example.partflow), 1e-18L);
-    for (const auto& [f, text] : example.shown) EXPECT_EQ(store.Text(f), text) << Info(f).name;
+    for (const auto& [f, text] : example.shown) EXPECT_EQ(store.Text(f), text) << ControlOf(f).name;
   }
 }
 

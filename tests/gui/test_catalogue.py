@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the window tests take from the programs, checked without a display: the table of
-accessible names in window/README.md and the start-up benchmark's window and walk against the
-catalogue, and texts with backslashes and control characters through the harness's headless
-calculator both ways."""
+accessible names in window/README.md and the start-up benchmark's walk against the catalogue,
+and texts with backslashes and control characters through the harness's headless calculator
+both ways."""
 
 import os
 import re
@@ -13,19 +13,6 @@ import tarvel_gui as gui
 
 README = os.path.join(gui._SOURCE_ROOT, "window", "README.md")  # noqa: SLF001
 STARTUP = os.path.join(gui._SOURCE_ROOT, "bench", "startup")  # noqa: SLF001
-
-# The rows of bench/startup/minimal_window.c's table by their macro (or first member), with the
-# catalogue's kinds they stand for.
-BASELINE_KINDS = {"FRAME": {"group box"}, "LABEL": {"label"}, "TIPLABEL": {"label"},
-                  "INPUT": {"input", "free text"}, "RESULT": {"result"},
-                  "{kCheck": {"check box"}, "{kStatus": {"status bar"}}
-
-
-def c_strings(row):
-    """The string literals of a line of C, NULL as None, in order."""
-    return [None if null else bytes(text, "latin-1").decode("unicode_escape")
-            .encode("latin-1").decode("utf-8")
-            for text, null in re.findall(r'"((?:[^"\\]|\\.)*)"|(NULL)', row)]
 
 
 class CatalogueTest(unittest.TestCase):
@@ -44,27 +31,8 @@ class CatalogueTest(unittest.TestCase):
 
 
 class StartupBenchmarkTest(unittest.TestCase):
-    """bench/startup restates the window in plain GTK as the baseline of the start-up figures,
-    and walks it with Tab to recalculate: both as the catalogue has it."""
-
-    def test_the_baseline_window_has_the_catalogues_controls(self):
-        with open(os.path.join(STARTUP, "minimal_window.c"), encoding="utf-8") as source:
-            table = source.read().split("kControls[] = {", 1)[1].split("};", 1)[0]
-        table = re.sub(r"(?<![)}]),\n\s+", ", ", table)  # a row on two lines on one
-        rows = re.findall(r"^\s*(FRAME|LABEL|TIPLABEL|INPUT|RESULT|\{kCheck|\{kStatus)(.*)$",
-                          table, re.M)
-        self.assertEqual(len(rows), len(gui.CATALOGUE))
-        for (macro, rest), control in zip(rows, gui.CATALOGUE):
-            with self.subTest(control=control["name"]):
-                self.assertIn(control["kind"], BASELINE_KINDS[macro])
-                texts = c_strings(rest)
-                hint = control["hint"] if control["hint_shown"] else None
-                expected = {"RESULT": [hint], "INPUT": [control["text"], hint],
-                            "TIPLABEL": [control["text"], hint], "{kStatus": [None, None]}
-                self.assertEqual(texts, expected.get(macro, [control["text"], None][:len(texts)]))
-                if macro in ("FRAME", "INPUT", "RESULT"):
-                    self.assertEqual(int(rest.rstrip("),").rsplit(",", 1)[1]),
-                                     control["tab_order"])
+    """bench/startup walks its baseline window (built in plain GTK from the window's design)
+    with Tab to recalculate: as the catalogue has the Tab walk."""
 
     def test_the_watchers_walk_types_into_input_boxes(self):
         with open(os.path.join(STARTUP, "watch.c"), encoding="utf-8") as source:

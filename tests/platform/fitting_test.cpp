@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "graphics.h"
+#include "window_design.h"
 
 namespace {
 
@@ -20,19 +22,40 @@ constexpr TColor Rgb(unsigned r, unsigned g, unsigned b) { return r | g << 8 | b
 // group's check box (right to left) beside the group's caption, and its column heading at the
 // group's right edge.
 enum Control { kMixFlowLabel, kMixFlowBox, kNikLabel, kNikBox, kNikDestBox, kCheckBox, kParts };
-constexpr int kNikotin = 1, kNuller = 3, kMix = 4;
+
+// A control of the window's design as the form fits it, with the height its designed look draws
+// it at: a label and a check box take their natural width, a label and an edit box their
+// natural height.
+TFitControl Designed(std::string_view name, int drawn_height) {
+  const ControlInfo& c = *FindControl(name);
+  const ControlInfo& group = *FindControl(c.group);
+  const bool label = c.kind == ControlKind::Label;
+  const bool check = c.kind == ControlKind::CheckBox;
+  return {.Bounds = {c.bounds.left, c.bounds.top, c.bounds.width, c.bounds.height},
+          .Parent = static_cast<int>(IndexOf(group)),
+          .ParentWidth = group.client.width,
+          .AutoWidth = label || check,
+          .AutoHeight = !check,
+          .RightToLeft = c.look == Look::RightToLeft,
+          .Natural = {},
+          .DrawnHeight = drawn_height};
+}
 
 std::vector<TFitControl> WindowRows() {
   std::vector<TFitControl> rows(7);
-  rows[kMixFlowLabel] = {{8, 168, 119, 15}, kMix, 261, true, true, false, {}, 17};
-  rows[kMixFlowBox] = {{136, 168, 59, 21}, kMix, 261, false, true, false, {}, 25};
-  rows[kNikLabel] = {{8, 24, 133, 15}, kNikotin, 292, true, true, false, {}, 17};
-  rows[kNikBox] = {{165, 24, 59, 21}, kNikotin, 292, false, true, false, {}, 25};
-  rows[kNikDestBox] = {{224, 24, 59, 21}, kNikotin, 292, false, true, false, {}, 25};
-  rows[kCheckBox] = {{9, -5, 143, 26}, kNuller, 292, true, false, true, {}, 0};
-  rows[kParts] = {{224, 0, 46, 15}, kNuller, 292, true, true, false, {}, 17};
+  rows[kMixFlowLabel] = Designed("lmixFlow", 17);
+  rows[kMixFlowBox] = Designed("eMixFlow", 25);
+  rows[kNikLabel] = Designed("lNikBaseConz", 17);
+  rows[kNikBox] = Designed("eNikBaseConz", 25);
+  rows[kNikDestBox] = Designed("eNikBaseConzDest", 25);
+  rows[kCheckBox] = Designed("cbNullCan", 0);
+  rows[kParts] = Designed("lNullParts", 17);
   return rows;
 }
+
+// The form's designed client size and place.
+constexpr TSize kClient{kForm.client.width, kForm.client.height};
+constexpr TPoint kDesignedPlace{kForm.position.left, kForm.position.top};
 
 TEST(RoomInRow, ToTheNextControlOrTheParentsEdge) {
   const std::vector<TFitControl> rows = WindowRows();
@@ -104,7 +127,7 @@ TEST(ScaledLength, EdgesThatMeetStillMeet) {
   for (const double scale : {1.0, 1.219, 1.43, 1.64, 0.733}) {
     SCOPED_TRACE(scale);
     EXPECT_EQ(ScaledCoordinate(8, scale) + ScaledLength(8, 119, scale),
-              ScaledCoordinate(127, scale));
+              ScaledCoordinate(8 + 119, scale));
   }
 }
 
@@ -115,22 +138,22 @@ TEST(ScaleLimit, TheWorkAreaLessTheFrame) {
     TFrameExtents frame;
     double limit;
   };
-  const TSize client{577, 517};
+  const double width = kClient.Width, height = kClient.Height;
   const Case cases[] = {
-      {"a 1920x1080 screen, no frame known yet", {0, 0, 1920, 1080}, {}, 1080.0 / 517},
+      {"a 1920x1080 screen, no frame known yet", {0, 0, 1920, 1080}, {}, 1080.0 / height},
       {"1366x768 with a 32-pixel panel, openbox at 144 dpi",
        {0, 0, 1366, 736},
        {1, 1, 26, 1},
-       (736.0 - 27) / 517},
+       (736.0 - 27) / height},
       {"1024x600 with a panel on the left, metacity",
        {48, 0, 976, 600},
        {0, 0, 37, 0},
-       (600.0 - 37) / 517},
-      {"narrower than high", {0, 0, 600, 1200}, {4, 4, 30, 4}, (600.0 - 8) / 577},
+       (600.0 - 37) / height},
+      {"narrower than high", {0, 0, 600, 1200}, {4, 4, 30, 4}, (600.0 - 8) / width},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_DOUBLE_EQ(ScaleLimit(client, c.area, c.frame), c.limit);
+    EXPECT_DOUBLE_EQ(ScaleLimit(kClient, c.area, c.frame), c.limit);
   }
 }
 
@@ -192,7 +215,7 @@ TEST(FitLayout, AWorkAreaTooSmallTakesASmallerFontUntilTheTextsFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const double limit = ScaleLimit({577, 517}, c.area, c.frame);
+    const double limit = ScaleLimit(kClient, c.area, c.frame);
     const TFit fit = FitLayout(limit, c.smallest_font, needed_at);
     // Every text fits its place at the scale chosen, with the font chosen.
     EXPECT_LE(needed_at(fit.Font), fit.Scale);
@@ -220,18 +243,22 @@ TEST(PlaceInside, TheWholeFrameInsideTheWorkArea) {
   };
   const Case cases[] = {
       {"the designed place on a large screen",
-       {1068, 127},
+       kDesignedPlace,
        {579, 544},
        {0, 0, 1920, 1080},
-       {1068, 127}},
+       kDesignedPlace},
       {"past the right edge and a bottom panel",
-       {1068, 127},
+       kDesignedPlace,
        {820, 730},
        {0, 0, 1366, 736},
        {546, 6}},
-      {"left of a panel on the left", {10, 127}, {579, 544}, {48, 0, 976, 600}, {48, 56}},
+      {"left of a panel on the left",
+       {10, kDesignedPlace.Y},
+       {579, 544},
+       {48, 0, 976, 600},
+       {48, 56}},
       {"larger than the area: the title bar stays inside",
-       {1068, 127},
+       kDesignedPlace,
        {800, 700},
        {0, 32, 640, 400},
        {0, 32}},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue.h"
+#include "window_design.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue.h"
+#include "window_design.h"
 
 #include <algorithm>
 
 namespace {
 
-std::string_view CaptionOf(std::string_view name,
-                           std::span<const ControlInfo> catalogue = kControls) {
-  const auto found = std::ranges::find(catalogue, name, &ControlInfo::name);
-  return found != catalogue.end() ? found->text : std::string_view();
+std::string_view CaptionOf(std::string_view name, std::span<const ControlInfo> window = kControls) {
+  const auto found = std::ranges::find(window, name, &ControlInfo::name);
+  return found != window.end() ? found->text : std::string_view();
 }
 
 int GroupTabOrder(const ControlInfo& control) {
@@ -46,19 +45,18 @@ bool HasAccessibleName(const ControlInfo& control) {
 }
 
 std::string ScreenReaderName(const ControlInfo& control, NameUse use, std::string_view shown,
-                             std::span<const ControlInfo> catalogue) {
+                             std::span<const ControlInfo> window) {
   std::string name;
   if (use == NameUse::Accessible && !control.group.empty()) {
-    name.append(CaptionOf(control.group, catalogue)).append(": ");
+    name.append(CaptionOf(control.group, window)).append(": ");
   }
   if (!control.row_label.empty()) {
-    name.append(CaptionOf(control.row_label, catalogue));
+    name.append(CaptionOf(control.row_label, window));
   } else {
     name.append(control.hint.empty() ? control.text : control.hint);
   }
   if (!control.column.empty()) {
-    name.append(use == NameUse::Accessible ? ", " : " ")
-        .append(CaptionOf(control.column, catalogue));
+    name.append(use == NameUse::Accessible ? ", " : " ").append(CaptionOf(control.column, window));
   }
   if (!shown.empty()) name.append(" ").append(shown);
   return name;
