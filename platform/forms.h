@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Forms and the application object.
+// Forms: the windows of the program. The application object that creates them is in
+// application.h.
 #pragma once
 
-#include <cstdint>
-#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -63,6 +60,7 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   friend struct FormAnnouncer;
+  friend struct FormClose;
   // Fitting to the desktop: measures the controls in the current look and gives the layout the
   // scale, the default font the size, and the texts the colours that it needs.
   void FitToDesktop();
@@ -77,84 +75,9 @@ class TForm : public TWinControl {
   friend struct FormDesktop;
 
   std::vector<std::unique_ptr<TControl>> components_;
+  std::function<void()> closed_;              // run when the user closes the window
   std::unique_ptr<FormAnnouncer> announcer_;  // only with an accessibility implementation
   TFrameExtents frame_;                       // the window manager's frame, once known
   std::optional<TPoint> placed_;              // where the window was last moved to
   unsigned refit_ = 0;                        // the pending fitting to a changed desktop
 };
-
-// A resource linked into the program, found by name. An icon holds one image for each size, each
-// as window managers read it from a window's _NET_WM_ICON, but with its pixels run-length coded:
-// the width, the height, then runs of pixels, each a count and the pixel (alpha, red, green and
-// blue from the top byte down), row after row from the top until the image is full.
-struct TResource {
-  std::string_view name;
-  std::span<const std::uint32_t> data;
-};
-// Makes `resources` the program's resources, found by name from then on. A program links its
-// table in and registers it before it starts; one that registers none has no resources. The
-// application icon is the icon "MAINICON".
-void RegisterProgramResources(std::span<const TResource> resources);
-
-// A form class derived from TForm must have a layout description: creating a form of a class
-// that has none fails with EResNotFound.
-extern bool RequireDerivedFormResource;
-
-// A form class's layout description: builds the controls of a form of that class.
-using TFormResource = void (*)(TForm& form);
-// Makes `build` the layout description of the form class `type`, for every form of it that the
-// application creates. A form class registers it before the program starts.
-void RegisterFormResource(const std::type_info& type, TFormResource build);
-
-class EResNotFound : public Exception {
- public:
-  using Exception::Exception;
-};
-
-class TApplication {
- public:
-  TApplication() = default;
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
-  ~TApplication();
-
-  // Opens the toolkit, masks the floating-point exceptions and loads the icon "MAINICON".
-  void Initialize();
-
-  // Creates a form of class T into `form`, builds its controls from the layout description of
-  // its class, then runs its OnCreate; the first form created becomes the main form.
-  template <class T>
-  void CreateForm(T*& form) {
-    const TFormResource resource = FormResource(typeid(T));
-    auto created = std::make_unique<T>();
-    if (resource != nullptr) resource(*created);
-    form = created.get();
-    AddForm(std::move(created));
-  }
-
-  // Shows the main form and dispatches events until it is closed.
-  void Run();
-  void Terminate();
-
-  // For an error that escaped an event handler; call it only while handling that error. Writes
-  // the message and a stack trace to standard output, then shows the error dialog.
-  void HandleException(TObject* Sender) noexcept;
-  // The error dialog: OK returns, Cancel ends the program with exit status 0.
-  void ShowException(const std::exception& error);
-
-  // The executable's file name without directory and extension: the program sets no title.
-  std::string Title() const;
-  TForm* MainForm() const { return main_form_; }
-
- private:
-  // The layout description of a form class, or null for none; EResNotFound where one is
-  // required.
-  static TFormResource FormResource(const std::type_info& type);
-  void AddForm(std::unique_ptr<TForm> form);
-
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* main_form_ = nullptr;
-  bool showing_exception_ = false;
-};
-
-extern TApplication Application;

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "forms.h"
+#include "application.h"
 #include "tarvel_main.h"
 
 int main() {

@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "application.h"
 #include "calculator.h"
 #include "comctrls.h"
 #include "fields.h"
-#include "forms.h"
 #include "stdctrls.h"
 #include "window_design.h"
 

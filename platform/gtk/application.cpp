@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "application.h"
+
 #include <X11/Xlib.h>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "float_env.h"
-#include "forms.h"
 #include "keys.h"
 #include "widgetset.h"
 
@@ -103,7 +104,11 @@ TFormResource TApplication::FormResource(const std::type_info& type) {
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
   TForm& created = *form;
   forms_.push_back(std::move(form));
-  if (main_form_ == nullptr) main_form_ = &created;
+  if (main_form_ == nullptr) {
+    main_form_ = &created;
+    // Closing the main form ends the program.
+    created.closed_ = [this] { Terminate(); };
+  }
   if (created.OnCreate) Guarded(&created, [&] { created.OnCreate(&created); });
 }
 
@@ -146,11 +151,18 @@ void TApplication::ShowException(const std::exception& error) {
   const std::string text = message +
                            "\n\nPress OK to ignore and risk data corruption."
                            "\nPress Cancel to kill the program.";
-  if (RunMessageDialog(GTK_MESSAGE_ERROR, Title(), text, true) != GTK_RESPONSE_OK) {
+  if (RunMessageDialog(ShownMainWindow(), GTK_MESSAGE_ERROR, Title(), text, true) !=
+      GTK_RESPONSE_OK) {
     // Cancel, Escape or closing the dialog: end at once, running nothing more.
     std::fflush(stdout);
     std::_Exit(0);
   }
+}
+
+GtkWindow* ShownMainWindow() {
+  const TForm* main_form = Application.MainForm();
+  if (main_form == nullptr || !gtk_widget_get_visible(main_form->Peer().outer())) return nullptr;
+  return GTK_WINDOW(main_form->Peer().outer());
 }
 
 std::string TApplication::Title() const {

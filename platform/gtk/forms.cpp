@@ -9,6 +9,15 @@
 #include "stdctrls.h"
 #include "widgetset.h"
 
+// The user closes the window: it stays, and what the form was told to do is done.
+struct FormClose {
+  static gboolean Delete(WidgetPeer& peer, GdkEvent*) {
+    const auto& form = static_cast<TForm&>(peer.owner());
+    if (form.closed_) form.closed_();
+    return TRUE;
+  }
+};
+
 namespace {
 
 // The focus is about to move inside the window, in this order: leaving an edit box by Tab or by
@@ -76,11 +85,6 @@ void FormShown(WidgetPeer& peer) {
   if (form.OnShow) form.OnShow(&form);
 }
 
-gboolean FormDelete(WidgetPeer& peer, GdkEvent*) {
-  if (Application.MainForm() == &peer.owner()) Application.Terminate();
-  return TRUE;
-}
-
 gboolean FormFocusOut(WidgetPeer& peer, GdkEventFocus*) {
   ForgetHeldKeys();
   if (FormAnnouncer* announcer = FormAnnouncer::Of(peer)) announcer->Silence();
@@ -111,7 +115,7 @@ std::unique_ptr<WidgetPeer> MakeFormPeer() {
   Signal<FormFocusMoved>::Connect(window, "set-focus", *peer, true);
   Signal<FormShown>::Connect(window, "show", *peer);
   Signal<FormButtonPress>::Connect(window, "button-press-event", *peer);
-  Signal<FormDelete>::Connect(window, "delete-event", *peer);
+  Signal<&FormClose::Delete>::Connect(window, "delete-event", *peer);
   Signal<FormFocusOut>::Connect(window, "focus-out-event", *peer);
   Signal<FormRealized>::Connect(window, "realize", *peer, true);
   return peer;

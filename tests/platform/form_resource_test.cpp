@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms.h"
+#include "application.h"
 
 // A form class of its own, with no layout description.
 class TUndescribedForm : public TForm {};

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "resources.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "forms.h"
 #include "widgetset.h"
 
 namespace {
