@@ -17,20 +17,20 @@ namespace {
 
 using enum Field;
 
-long double GlibcStrToFloat(std::string_view text) {
+Extended GlibcStrToFloat(std::string_view text) {
   const std::string terminated(text);
   char* end = nullptr;
   const long double value = std::strtold(terminated.c_str(), &end);
   if (end == terminated.c_str() || *end != '\0') {
     throw EConvertError("\"" + terminated + "\" is an invalid float");
   }
-  return value;
+  return FromLongDouble(value);
 }
 
-std::string GlibcFloatToStr(long double value) { return GlibcGeneral(value, 15); }
+std::string GlibcFloatToStr(Extended value) { return GlibcGeneral(value, 15); }
 
 // The calculations write only the general format.
-std::string GlibcFloatToStrF(long double value, TFloatFormat, int precision, int) {
+std::string GlibcFloatToStrF(Extended value, TFloatFormat, int precision, int) {
   return GlibcGeneral(value, precision);
 }
 

@@ -3,6 +3,7 @@
 // the same inputs. Names pair up as OURS/CASE and GLIBC/CASE; bench/run.sh prints the ratios.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-using Values = std::vector<long double>;
+using Values = std::vector<Extended>;
 
 // Short decimals such as a user types: up to three integer digits, up to three after the
 // point. The seed is fixed so that every run measures the same texts.
@@ -80,21 +81,47 @@ void RegisterWriting(const std::string& name, const Texts& texts) {
   // The values the texts read as, so that both sides write the same numbers.
   Values values;
   for (const std::string& text : texts) values.push_back(StrToFloat(text));
-  Register("FloatToStr/" + name, values, [](long double v) { return FloatToStr(v); });
+  Register("FloatToStr/" + name, values, [](Extended v) { return FloatToStr(v); });
   // The C library's text is copied into a string too: that is what a box is given.
-  Register("snprintf15/" + name, values, [](long double v) { return GlibcGeneral(v, 15); });
+  Register("snprintf15/" + name, values, [](Extended v) { return GlibcGeneral(v, 15); });
   Register("FloatToStrF3/" + name, values,
-           [](long double v) { return FloatToStrF(v, ffGeneral, 3, 6); });
-  Register("snprintf3/" + name, values, [](long double v) { return GlibcGeneral(v, 3); });
+           [](Extended v) { return FloatToStrF(v, ffGeneral, 3, 6); });
+  Register("snprintf3/" + name, values, [](Extended v) { return GlibcGeneral(v, 3); });
 }
 
 }  // namespace
 
-std::string GlibcGeneral(long double value, int precision) {
+std::string GlibcGeneral(Extended value, int precision) {
   char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*Lg", precision, value);
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*Lg", precision, ToLongDouble(value));
   return std::string(buffer, static_cast<std::size_t>(length));
 }
+
+#if TARVEL_SOFT_EXTENDED
+long double ToLongDouble(Extended x) {
+  if (IsNan(x)) return SignBit(x) ? -__builtin_nanl("") : __builtin_nanl("");
+  if (IsInf(x)) return SignBit(x) ? -__builtin_infl() : __builtin_infl();
+  const int exponent = SignExponentOf(x) & 0x7FFF;
+  const long double m = std::ldexp(static_cast<long double>(SignificandOf(x)),
+                                   (exponent == 0 ? 1 : exponent) - 16383 - 63);
+  return SignBit(x) ? -m : m;
+}
+
+Extended FromLongDouble(long double x) {
+  if (std::isnan(x)) return kExtendedNaN;
+  if (std::isinf(x)) return x > 0 ? kExtendedInfinity : -kExtendedInfinity;
+  if (x == 0) return std::signbit(x) ? -Extended(0) : Extended(0);
+  int exponent = 0;
+  const long double fraction = std::frexp(std::fabs(x), &exponent);
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const Extended m =
+      ExtendedFromImage(static_cast<std::uint16_t>(exponent - 1 + 16383), significand);
+  return x < 0 ? -m : m;
+}
+#else
+long double ToLongDouble(Extended x) { return x; }
+Extended FromLongDouble(long double x) { return x; }
+#endif
 
 void RegisterConversionBenchmarks() {
   for (const auto& [name, texts] : TypicalTexts()) {

@@ -58,13 +58,13 @@ NotifyHandler TTarvelCalc::HandlerOf(Field f) {
   }
 }
 
-long double TTarvelCalc::Read(Field f) const { return conversions_.StrToFloat(fields_.Text(f)); }
+Extended TTarvelCalc::Read(Field f) const { return conversions_.StrToFloat(fields_.Text(f)); }
 
-std::string TTarvelCalc::ThreeDigitText(long double value) const {
+std::string TTarvelCalc::ThreeDigitText(Extended value) const {
   return conversions_.FloatToStrF(value, ffGeneral, 3, 0);
 }
 
-void TTarvelCalc::ReadPercent(Field f, long double& value) {
+void TTarvelCalc::ReadPercent(Field f, Extended& value) {
   // Stored before the limit, so a failing later step leaves the read value in place.
   value = Read(f);
   if (value > 100) {
@@ -94,7 +94,7 @@ void TTarvelCalc::PNIKCALC() {
   r.VGDEST = r.RELCONZ * r.BASEVG;
   fields_.SetText(eNikBaseVGDest, ThreeDigitText(r.VGDEST));
   fields_.SetText(eNikVol, ThreeDigitText(100 * r.RELCONZ));
-  const long double rest = 1 - r.RELCONZ;
+  const Extended rest = 1 - r.RELCONZ;
   fields_.SetText(lFlvMax, ThreeDigitText(rest * 100));
 }
 
@@ -142,7 +142,7 @@ void TTarvelCalc::PNULLCALC() {
   fields_.SetText(eNullVG, ThreeDigitText(r.PARTVG));
   // N12 to N15.
   r.BASEMIX = Read(eNullBaseMix);
-  long double TMPFLOAT1 = (((r.BASEPG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
+  Extended TMPFLOAT1 = (((r.BASEPG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
   fields_.SetText(eNullMixPG, ThreeDigitText(TMPFLOAT1));
   TMPFLOAT1 = (((r.BASEVG * r.BASEMIX) / 100) * (100 - r.BASEFLOW)) / 100;
   fields_.SetText(eNullMixVG, ThreeDigitText(TMPFLOAT1));
@@ -164,12 +164,12 @@ void TTarvelCalc::PMIXCALC() {
   fields_.SetText(eMixNull, ThreeDigitText(r.PARTNULL));
   // The null base's share of the liquid is formed afresh for each content, so the three
   // percentages do not depend on the amount.
-  long double TMPFLOATPG = (nik.RELCONZ * nik.BASEPG) + (flv.CONZ * flv.BASEPG);
+  Extended TMPFLOATPG = (nik.RELCONZ * nik.BASEPG) + (flv.CONZ * flv.BASEPG);
   TMPFLOATPG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTPG) + TMPFLOATPG;
   fields_.SetText(eMixPG, ThreeDigitText(TMPFLOATPG));
-  long double TMPFLOATVG = (nik.RELCONZ * nik.BASEVG) + (flv.CONZ * flv.BASEVG);
+  Extended TMPFLOATVG = (nik.RELCONZ * nik.BASEVG) + (flv.CONZ * flv.BASEVG);
   TMPFLOATVG = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTVG) + TMPFLOATVG;
   fields_.SetText(eMixVG, ThreeDigitText(TMPFLOATVG));
-  const long double TMPFLOATFLOW = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTFLOW) * 100;
+  const Extended TMPFLOATFLOW = ((1 - (flv.CONZ + nik.RELCONZ)) * null.PARTFLOW) * 100;
   fields_.SetText(eMixFlow, ThreeDigitText(TMPFLOATFLOW));
 }

@@ -52,9 +52,9 @@
 
 // The conversions between numbers and texts that the calculations use.
 struct NumberConversions {
-  long double (*StrToFloat)(std::string_view text);
-  std::string (*FloatToStr)(long double value);
-  std::string (*FloatToStrF)(long double value, TFloatFormat format, int precision, int digits);
+  Extended (*StrToFloat)(std::string_view text);
+  std::string (*FloatToStr)(Extended value);
+  std::string (*FloatToStrF)(Extended value, TFloatFormat format, int precision, int digits);
 };
 
 // The program's own.
@@ -93,13 +93,13 @@ class TTarvelCalc {
 
  private:
   void FullChain();
-  long double Read(Field f) const;
+  Extended Read(Field f) const;
   // A result's text: three significant digits in the general format, which has no use for a
   // count of digits after the point.
-  std::string ThreeDigitText(long double value) const;
+  std::string ThreeDigitText(Extended value) const;
   // Reads a percentage into `value`, then limits it to 0..100 and writes a changed value
   // back to its box.
-  void ReadPercent(Field f, long double& value);
+  void ReadPercent(Field f, Extended& value);
 
   FieldSet& fields_;
   NumberConversions conversions_;

@@ -4,11 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -20,10 +16,10 @@ constexpr int kExponentSplit = 4930;
 // The powers 10^k as the header defines them, 1 multiplied by ten k times, each product
 // rounded: the table keeps the roundings above 10^27 so that every reading and writing sees
 // the same values. Built by the compiler.
-using PowerTable = std::array<long double, kMaxPower + 1>;
+using PowerTable = std::array<Extended, kMaxPower + 1>;
 constexpr PowerTable MakePowers() {
   PowerTable table{};
-  long double power = 1;
+  Extended power = 1;
   for (int k = 0; k <= kMaxPower; ++k) {
     table[static_cast<std::size_t>(k)] = power;
     if (k < kMaxPower) power *= 10;
@@ -32,9 +28,8 @@ constexpr PowerTable MakePowers() {
 }
 constinit const PowerTable kPowers = MakePowers();
 
-long double PowerOfTen(long long k) {
-  return k <= kMaxPower ? kPowers[static_cast<std::size_t>(k)]
-                        : std::numeric_limits<long double>::infinity();
+Extended PowerOfTen(long long k) {
+  return k <= kMaxPower ? kPowers[static_cast<std::size_t>(k)] : kExtendedInfinity;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -98,10 +93,10 @@ bool ParseNumber(std::string_view text, NumberParts& parts) noexcept {
 }
 
 // R6 and R7: the value of a number's parts.
-long double NumberValue(const NumberParts& parts) noexcept {
+Extended NumberValue(const NumberParts& parts) noexcept {
   // R6.1. While the digits so far fit in 64 bits every step is exact, so they are gathered
   // as an integer; from the first digit that would not fit on, each step is rounded.
-  long double v = 0;
+  Extended v = 0;
   std::uint64_t exact = 0;
   bool gathering = true;
   for (const std::string_view run : {parts.integer_digits, parts.fraction_digits}) {
@@ -112,14 +107,14 @@ long double NumberValue(const NumberParts& parts) noexcept {
           exact = exact * 10 + digit;
           continue;
         }
-        v = static_cast<long double>(exact);
+        v = Extended(exact);
         gathering = false;
       }
       v = v * 10;
-      v = v + static_cast<long double>(digit);
+      v = v + Extended(digit);
     }
   }
-  if (gathering) v = static_cast<long double>(exact);
+  if (gathering) v = Extended(exact);
   // R6.2.
   if (parts.negative) v = v * -1;
   // R7: a zero mantissa stays a zero of its own sign; scaling it by an infinite power would
@@ -141,15 +136,15 @@ long double NumberValue(const NumberParts& parts) noexcept {
 
 }  // namespace
 
-bool TryStrToFloat(std::string_view text, long double& value) noexcept {
+bool TryStrToFloat(std::string_view text, Extended& value) noexcept {
   NumberParts parts;
   if (!ParseNumber(text, parts)) return false;
   value = NumberValue(parts);
   return true;
 }
 
-long double StrToFloat(std::string_view text) {
-  long double value;
+Extended StrToFloat(std::string_view text) {
+  Extended value;
   if (!TryStrToFloat(text, value)) {
     // The text goes into the message as it is, never through a format.
     std::string message = "\"";
@@ -172,7 +167,11 @@ struct Digits {
 
 // c of D2 and D3: lifts a fraction by about one unit of its last place, so that a value a
 // rounding below a halfway point still rounds up.
-constexpr long double kLift = 1.0842021725E-19L;
+constexpr Extended kLift = ExtendedFromImage(0x3FC0, 0x8000'0000'0759'A1CE);
+// 2^64, 0.1 (the nearest extended number) and 0.5.
+constexpr Extended kTwoTo64 = ExtendedFromImage(0x403F, 0x8000'0000'0000'0000);
+constexpr Extended kTenth = ExtendedFromImage(0x3FFB, 0xCCCC'CCCC'CCCC'CCCD);
+constexpr Extended kHalf = ExtendedFromImage(0x3FFE, 0x8000'0000'0000'0000);
 
 // Adds one to the digit in `slot`, carrying to the left.
 void AddOneAt(Digits& d, int slot) {
@@ -196,41 +195,22 @@ Digits LeadingDigits(std::string_view integer_digits, int precision) {
   return d;
 }
 
-// D1 for a magnitude of 2^64 and more, an integer too long for 64 bits. The C library writes
-// its digits: no rounding enters "%.0Lf" for a number without a fraction, and no locale
-// setting enters an integer.
-Digits LargeIntegerDigits(long double m, int precision) {
-  // First 27 significant digits, rounded only far beyond the P + 1 that count. A carry from
-  // that rounding into the first P + 1 digits would leave every digit after them zero; unless
-  // they are, the first P + 1 digits are the exact ones. (All zero happens only for a value
-  // within 10^-26 of a round number, as for 10^20 itself.) The point the locale writes is
-  // skipped, whatever it is.
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.26Le", m);
-  const char* const exponent_mark = std::strchr(buffer, 'e');
-  char digits[27];
-  std::size_t count = 0;
-  for (const char* c = buffer; c != exponent_mark && count < sizeof digits; ++c) {
-    if (IsDigit(*c)) digits[count++] = *c;
-  }
-  const auto p = static_cast<std::size_t>(precision);
-  const std::string_view guard(digits + p + 1, count - p - 1);
-  if (guard.find_first_not_of('0') != std::string_view::npos) {
-    Digits d = LeadingDigits(std::string_view(digits, p + 1), precision);
-    d.exponent = std::atoi(exponent_mark + 1);
-    return d;
-  }
-  // Otherwise every digit, exactly.
-  char exact[5000];
-  const int length = std::snprintf(exact, sizeof exact, "%.0Lf", m);
-  return LeadingDigits(std::string_view(exact, static_cast<std::size_t>(length)), precision);
+// D1 for a magnitude of 2^64 and more, an integer too long for 64 bits: its first P + 1
+// digits, exactly.
+Digits LargeIntegerDigits(Extended m, int precision) {
+  char digits[18];
+  const int exponent = LeadingIntegerDigits(m, precision + 1, digits);
+  Digits d =
+      LeadingDigits(std::string_view(digits, static_cast<std::size_t>(precision) + 1), precision);
+  d.exponent = exponent;
+  return d;
 }
 
 // D1 to D6 for a finite magnitude above zero. Kept out of line: inlined into FloatToStrF it
 // made a recalculation chain, with its mix of values, take twice the time for the same
 // instructions.
-[[gnu::noinline]] Digits GenerateDigits(long double m, int precision) {
-  if (m >= 0x1p64L) return LargeIntegerDigits(m, precision);
+[[gnu::noinline]] Digits GenerateDigits(Extended m, int precision) {
+  if (m >= kTwoTo64) return LargeIntegerDigits(m, precision);
   const auto integer = static_cast<std::uint64_t>(m);  // exact: truncates below 2^64
   char integer_text[24];
   int integer_count = 0;
@@ -254,31 +234,31 @@ Digits LargeIntegerDigits(long double m, int precision) {
   }
   d.exponent = integer_count - 1;
   const int k = precision - integer_count;
-  long double f;
+  Extended f;
   if (integer_count == 0) {
     // Below 1 the fraction is scaled to between 0.1 and 1.
     f = m;
-    const long double limit = 0.1L - kLift;
+    const Extended limit = kTenth - kLift;
     while (f < limit) {
       f = f * 10;
       --d.exponent;
     }
   } else {
-    f = m - static_cast<long double>(integer);  // exact
+    f = m - Extended(integer);  // exact
   }
   // D3.
   f = f + f * kLift;
   // D4: half a unit of the last digit.
-  const long double half = 0.5L / kPowers[static_cast<std::size_t>(k)];
+  const Extended half = kHalf / kPowers[static_cast<std::size_t>(k)];
   if (f >= half) f = f + half;
   // D5: the rounding reached the last integer digit; below 1 that is the guard.
   if (f >= 1) {
     AddOneAt(d, integer_count);
-    f = f - std::trunc(f);
+    f = f - Trunc(f);
   }
   // D6.
   for (int j = 1; j <= k; ++j) {
-    if (f > 1) f = f - std::trunc(f);
+    if (f > 1) f = f - Trunc(f);
     f = f * 10;
     const int digit = static_cast<int>(f);
     const int at = integer_count + j;
@@ -323,15 +303,15 @@ void StripFractionZeros(TextBuffer& text, std::size_t start) {
 
 }  // namespace
 
-std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
+std::string FloatToStrF(Extended value, TFloatFormat, int precision, int) {
   // W1 and W2.
-  if (std::isnan(value)) return "Nan";
-  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+  if (IsNan(value)) return "Nan";
+  if (IsInf(value)) return value > 0 ? "+Inf" : "-Inf";
   if (value == 0) return "0";
   precision = std::clamp(precision, 1, 17);
 
   // W3.
-  const Digits d = GenerateDigits(std::fabs(value), precision);
+  const Digits d = GenerateDigits(Abs(value), precision);
   const bool carried = d.Carried();
   // A carried result reads 1 followed by P zeros, one place higher.
   const int e = carried ? d.exponent + 1 : d.exponent;
@@ -341,7 +321,7 @@ std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
 
   // W7.
   TextBuffer text;
-  if (std::signbit(value)) text.push_back('-');
+  if (SignBit(value)) text.push_back('-');
   // W4.
   const bool fixed = e >= -5 && (carried ? e <= precision : e < precision);
   const std::size_t start = text.size();
@@ -371,6 +351,6 @@ std::string FloatToStrF(long double value, TFloatFormat, int precision, int) {
   return std::string(text.data, text.length);
 }
 
-std::string FloatToStr(long double value) { return FloatToStrF(value, ffGeneral, 15, 0); }
+std::string FloatToStr(Extended value) { return FloatToStrF(value, ffGeneral, 15, 0); }
 
 std::string IntToStr(long long value) { return std::to_string(value); }

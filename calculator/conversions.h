@@ -4,10 +4,10 @@
 // found by steps D1 to D6). The procedures are stated here once; the code refers to them by
 // these numbers, and tests/calculator/conversion_test.cpp replays the examples.
 //
-// Every arithmetic step below is one operation on the 80-bit extended type (sign, 15-bit
-// exponent, 64-bit significand), rounded to nearest with ties to even, with every
-// floating-point exception masked (runtime/float_env.h). 10^k always means 1 multiplied by
-// ten k times, each product rounded: exact up to 10^27, rounded above.
+// Every arithmetic step below is one operation on the 80-bit extended type Extended (sign,
+// 15-bit exponent, 64-bit significand; runtime/extended.h), rounded to nearest with ties to
+// even, with every floating-point exception masked (runtime/float_env.h). 10^k always means 1
+// multiplied by ten k times, each product rounded: exact up to 10^27, rounded above.
 //
 // Reading a number (StrToFloat):
 //   R1. The text ends at its first NUL, if it has one.
@@ -101,14 +101,11 @@
 //                                 W6  ->  "1.23456789012346E17"
 #pragma once
 
-#include <limits>
 #include <string>
 #include <string_view>
 
+#include "extended.h"
 #include "sysutils.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "Tarvel computes in the 80-bit extended type of the x87");
 
 // Fixed for the whole run and independent of the user's locale.
 inline constexpr char DecimalSeparator = '.';
@@ -118,17 +115,17 @@ enum class TFloatFormat { ffGeneral };
 using enum TFloatFormat;
 
 // Reads a number the way the boxes are read (R1 to R7); false for a refused text.
-bool TryStrToFloat(std::string_view text, long double& value) noexcept;
+bool TryStrToFloat(std::string_view text, Extended& value) noexcept;
 
 // As TryStrToFloat, but a refused text raises EConvertError with the message
 // "\"TEXT\" is an invalid float", TEXT being the text exactly as passed in.
-long double StrToFloat(std::string_view text);
+Extended StrToFloat(std::string_view text);
 
 // Writes `value` by W1 to W7 with P = `precision` (a precision above 17 counts as 17). The
 // digits count has no effect in the general format.
-std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
 
 // FloatToStrF with precision 15.
-std::string FloatToStr(long double value);
+std::string FloatToStr(Extended value);
 
 std::string IntToStr(long long value);

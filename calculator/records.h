@@ -2,45 +2,47 @@
 // The values the calculations keep from one run to the next.
 #pragma once
 
+#include "extended.h"
+
 // Nicotine base; written by PNIKCALC only.
 struct TnikRec {
-  long double BASECONZ;  // mg/ml, strength of the base
-  long double CONZDEST;  // mg/ml, wanted strength of the liquid, never above BASECONZ
-  long double BASEPG;    // %, PG share of the base
-  long double PGDEST;    // % of the liquid, PG the base brings in
-  long double BASEVG;    // %, 100 - BASEPG
-  long double VGDEST;    // % of the liquid, VG the base brings in
-  long double RELCONZ;   // fraction, share of the base in the liquid
+  Extended BASECONZ;  // mg/ml, strength of the base
+  Extended CONZDEST;  // mg/ml, wanted strength of the liquid, never above BASECONZ
+  Extended BASEPG;    // %, PG share of the base
+  Extended PGDEST;    // % of the liquid, PG the base brings in
+  Extended BASEVG;    // %, 100 - BASEPG
+  Extended VGDEST;    // % of the liquid, VG the base brings in
+  Extended RELCONZ;   // fraction, share of the base in the liquid
 };
 
 // Flavour; written by PFLVCALC only.
 struct TflvRec {
-  long double CONZ;    // fraction, share of the flavour in the liquid
-  long double BASEPG;  // %, PG share of the flavour
-  long double PGDEST;  // % of the liquid
-  long double BASEVG;  // %, 100 - BASEPG
-  long double VGDEST;  // % of the liquid
+  Extended CONZ;    // fraction, share of the flavour in the liquid
+  Extended BASEPG;  // %, PG share of the flavour
+  Extended PGDEST;  // % of the liquid
+  Extended BASEVG;  // %, 100 - BASEPG
+  Extended VGDEST;  // % of the liquid
 };
 
 // Null base; written by PNULLCALC only.
 struct TnullRec {
-  long double BASEPG;      // %, PG share of the PG and VG liquids
-  long double PARTPG;      // %, pure PG in the null base
-  long double BASEVG;      // %, 100 - BASEPG
-  long double PARTVG;      // %, pure VG in the null base
-  long double BASEPGQUAL;  // %, purity of the PG
-  long double BASEVGQUAL;  // %, purity of the VG
-  long double BASEFLOW;    // %, wanted thinner share
-  long double PARTFLOW;    // fraction, thinner in the null base; may exceed 1
-  long double BASEMIX;     // ml of null base to mix
+  Extended BASEPG;      // %, PG share of the PG and VG liquids
+  Extended PARTPG;      // %, pure PG in the null base
+  Extended BASEVG;      // %, 100 - BASEPG
+  Extended PARTVG;      // %, pure VG in the null base
+  Extended BASEPGQUAL;  // %, purity of the PG
+  Extended BASEVGQUAL;  // %, purity of the VG
+  Extended BASEFLOW;    // %, wanted thinner share
+  Extended PARTFLOW;    // fraction, thinner in the null base; may exceed 1
+  Extended BASEMIX;     // ml of null base to mix
 };
 
 // Final mix; written by PMIXCALC only.
 struct TmixRec {
-  long double BASEMIX;   // ml of liquid to make
-  long double PARTNIK;   // ml of nicotine base
-  long double PARTFLV;   // ml of flavour
-  long double PARTNULL;  // ml of null base
+  Extended BASEMIX;   // ml of liquid to make
+  Extended PARTNIK;   // ml of nicotine base
+  Extended PARTFLV;   // ml of flavour
+  Extended PARTNULL;  // ml of null base
 };
 
 // One of each for the whole run, zero at start and never reset.

@@ -2,7 +2,6 @@
 #include "script.h"
 
 #include <cstdint>
-#include <cstring>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -33,21 +32,21 @@ std::string Join(const Pieces&... pieces) {
   return text;
 }
 
-// The 80 bits: the sign-and-exponent word, then the significand.
-std::string HexBits(long double value) {
-  unsigned char bytes[10];
-  std::memcpy(bytes, &value, sizeof bytes);
+// The 80 bits of the format: the sign-and-exponent word, then the significand, taken from
+// the value, so that they read the same whatever the byte order.
+std::string HexBits(Extended value) {
+  const std::uint64_t image[] = {SignExponentOf(value), SignificandOf(value)};
+  const int digits[] = {4, 16};
   std::string hex;
-  for (int i = 9; i >= 0; --i) {
-    hex.push_back(kHex[bytes[i] >> 4]);
-    hex.push_back(kHex[bytes[i] & 0xF]);
+  for (int part = 0; part < 2; ++part) {
+    for (int i = digits[part] - 1; i >= 0; --i) hex.push_back(kHex[(image[part] >> (4 * i)) & 0xF]);
   }
   return hex;
 }
 
 struct RecordField {
   std::string_view name;
-  const long double* value;
+  const Extended* value;
 };
 
 const RecordField kRecordFields[] = {

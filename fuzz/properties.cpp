@@ -2,8 +2,6 @@
 #include "properties.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,10 @@
 #include <string_view>
 
 #include "conversions.h"
+#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
+#include "x87_extended.h"
+#define TARVEL_HOST_X87 1
+#endif
 
 namespace {
 
@@ -43,11 +45,19 @@ std::string_view Trimmed(std::string_view text) {
 
 const std::regex kNumber(R"(([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]+))?)");
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(Extended a, Extended b) {
+  return SignExponentOf(a) == SignExponentOf(b) && SignificandOf(a) == SignificandOf(b);
+}
 
+// 2^exponent.
+Extended PowerOfTwo(int exponent) {
+  return ExtendedFromImage(static_cast<std::uint16_t>(0x3FFF + exponent), 0x8000'0000'0000'0000);
+}
+
+#if TARVEL_HOST_X87
 // Where the value is one rounded multiplication or division of an exact integer by an exact
 // power of ten, it is the correctly rounded value, which glibc's strtold gives.
-void CheckExact(std::string_view number, const std::cmatch& parts, long double value) {
+void CheckExact(std::string_view number, const std::cmatch& parts, Extended value) {
   std::string digits = parts[2].str() + parts[3].str();
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
   if (digits.size() > 20 || (digits.size() == 20 && digits > "18446744073709551615")) return;
@@ -60,19 +70,22 @@ void CheckExact(std::string_view number, const std::cmatch& parts, long double v
                      static_cast<long>(parts[3].length());
   if (scale < -27 || scale > 27) return;
   const std::string copy(number);
-  Require(SameBits(value, std::strtold(copy.c_str(), nullptr)), "not the nearest value", number);
+  const long double nearest = std::strtold(copy.c_str(), nullptr);
+  Require(SameBits(value, ExtendedFromImage(SignExponentOf(nearest), SignificandOf(nearest))),
+          "not the nearest value", number);
 }
+#endif
 
 }  // namespace
 
-bool CheckReading(const std::string& text, long double& value) {
+bool CheckReading(const std::string& text, Extended& value) {
   const std::string_view number = Trimmed(text);
   std::cmatch parts;
   const bool valid =
       text.substr(0, text.find('\0')).find(',') == std::string::npos && number.size() <= 255 &&
       std::regex_match(number.data(), number.data() + number.size(), parts, kNumber) &&
       parts[2].length() + parts[3].length() > 0;
-  long double tried = 0;
+  Extended tried = 0;
   const bool accepted = TryStrToFloat(text, tried);
   try {
     value = StrToFloat(text);
@@ -84,17 +97,19 @@ bool CheckReading(const std::string& text, long double& value) {
   }
   Require(valid, "not a number accepted", text);
   Require(accepted && SameBits(tried, value), "TryStrToFloat disagrees", text);
-  Require(!std::isnan(value), "a text read as NaN", text);
+  Require(!IsNan(value), "a text read as NaN", text);
+#if TARVEL_HOST_X87
   CheckExact(number, parts, value);
+#endif
   return true;
 }
 
-void CheckWriting(long double value, int precision) {
+void CheckWriting(Extended value, int precision) {
   const std::string text = FloatToStrF(value, ffGeneral, precision, 0);
-  long double back = 0;
+  Extended back = 0;
   const bool read = TryStrToFloat(text, back);
-  if (std::isnan(value) || std::isinf(value)) {
-    Require(text == (std::isnan(value) ? "Nan" : value > 0 ? "+Inf" : "-Inf"), "special", text);
+  if (IsNan(value) || IsInf(value)) {
+    Require(text == (IsNan(value) ? "Nan" : value > 0 ? "+Inf" : "-Inf"), "special", text);
     Require(!read, "the text of a special value read back", text);
     return;
   }
@@ -116,10 +131,10 @@ void CheckWriting(long double value, int precision) {
     const bool below_one = parts[1].str() == "0";
     Require(!below_one || !parts[2].str().starts_with(".00000"), "fixed too small", text);
   }
-  Require(read && !std::isnan(back), "a written number not read back", text);
+  Require(read && !IsNan(back), "a written number not read back", text);
   // Subnormal values read back with fewer bits, and the largest may round up to infinity.
-  const long double m = std::fabs(value);
-  if (m < LDBL_MIN * 0x1p64L || (std::isinf(back) && m > LDBL_MAX / 2)) return;
+  const Extended m = Abs(value);
+  if (m < PowerOfTwo(-16382 + 64) || (IsInf(back) && m > kExtendedMax / 2)) return;
   // The power of ten of the text's first digit; a carried rounding put it one place higher,
   // which only widens the bound.
   long first = exponent;
@@ -130,8 +145,8 @@ void CheckWriting(long double value, int precision) {
   }
   // Half a unit of the last digit; beyond 2^64 the last digit is only placed, not rounded. The
   // reading back adds a few roundings of its own.
-  const long double unit = std::pow(10.0L, static_cast<long double>(first - digits + 1));
-  const long double bound = (m >= 0x1p64L ? unit : unit / 2) + m * 0x1p-50L;
-  Require(std::fabs(back - value) <= bound, "read back too far from the value", text);
-  Require(std::signbit(back) == std::signbit(value), "sign lost", text);
+  const Extended unit = StrToFloat("1e" + std::to_string(first - digits + 1));
+  const Extended bound = (m >= PowerOfTwo(64) ? unit : unit / 2) + m * PowerOfTwo(-50);
+  Require(Abs(back - value) <= bound, "read back too far from the value", text);
+  Require(SignBit(back) == SignBit(value), "sign lost", text);
 }

@@ -2,7 +2,6 @@
 // Fuzzes the headless driver with whole scripts: any sequence of commands, names and texts.
 // After every line the driver runs, what must hold whatever the user did is checked on the
 // records; a chain raising anything but the conversion error escapes the driver and aborts.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +13,22 @@
 #include <string>
 #include <string_view>
 
+#include "conversions.h"
 #include "float_env.h"
 #include "records.h"
 #include "script.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, long double a = 0, long double b = 0) {
-  std::fprintf(stderr, "%s (%.21Lg, %.21Lg)\n", what, a, b);
+[[noreturn]] void Fail(const char* what, Extended a = 0, Extended b = 0) {
+  std::fprintf(stderr, "%s (%s, %s)\n", what, FloatToStrF(a, ffGeneral, 17, 0).c_str(),
+               FloatToStrF(b, ffGeneral, 17, 0).c_str());
   std::abort();
 }
 
-bool Finite(long double x) { return std::isfinite(x); }
+bool Finite(Extended x) { return !IsNan(x) && !IsInf(x); }
 
-void RequirePercent(long double value, const char* what) {
+void RequirePercent(Extended value, const char* what) {
   if (!(value >= 0 && value <= 100)) Fail(what, value);
 }
 
@@ -45,25 +46,26 @@ void CheckRecords() {
   RequirePercent(NULLREC.BASEVGQUAL, "NULLREC.BASEVGQUAL outside 0..100");
   RequirePercent(NULLREC.BASEFLOW, "NULLREC.BASEFLOW outside 0..100");
   // Read straight from a text, which never reads as NaN.
-  for (const long double read :
-       {NIKREC.BASECONZ, NIKREC.CONZDEST, NULLREC.BASEMIX, MIXREC.BASEMIX}) {
-    if (std::isnan(read)) Fail("a value read from a box is NaN");
+  for (const Extended read : {NIKREC.BASECONZ, NIKREC.CONZDEST, NULLREC.BASEMIX, MIXREC.BASEMIX}) {
+    if (IsNan(read)) Fail("a value read from a box is NaN");
   }
 
   // The three millilitres add up to the amount, up to the roundings of the subtraction
   // (two) and of this sum (two). Only with every term finite and far from overflow: beyond
   // that the sum itself is not a number worth comparing.
   const TmixRec& m = MIXREC;
-  const long double terms[] = {m.BASEMIX, m.PARTNIK, m.PARTFLV, m.PARTNULL};
-  long double magnitude = 0;
-  for (const long double t : terms) {
-    if (!Finite(t) || std::fabs(t) > 0x1p16000L) return;
-    magnitude += std::fabs(t);
+  const Extended terms[] = {m.BASEMIX, m.PARTNIK, m.PARTFLV, m.PARTNULL};
+  // 2^16000, and 2^-63, the relative size of one rounding.
+  const Extended large = ExtendedFromImage(0x3FFF + 16000, 0x8000'0000'0000'0000);
+  const Extended rounding = ExtendedFromImage(0x3FFF - 63, 0x8000'0000'0000'0000);
+  Extended magnitude = 0;
+  for (const Extended t : terms) {
+    if (!Finite(t) || Abs(t) > large) return;
+    magnitude += Abs(t);
   }
-  const long double sum = (m.PARTNIK + m.PARTFLV) + m.PARTNULL;
-  const long double bound = 4 * magnitude * 0x1p-63L + 4 * 0x1p-16445L;
-  if (!(std::fabs(sum - m.BASEMIX) <= bound))
-    Fail("the millilitres miss the amount", sum, m.BASEMIX);
+  const Extended sum = (m.PARTNIK + m.PARTFLV) + m.PARTNULL;
+  const Extended bound = 4 * magnitude * rounding + 4 * kExtendedDenormMin;
+  if (!(Abs(sum - m.BASEMIX) <= bound)) Fail("the millilitres miss the amount", sum, m.BASEMIX);
 }
 
 // Hands the driver its script one line at a time. The driver runs each line before it asks

@@ -64,7 +64,7 @@ class Calculation : public ::testing::Test {
 };
 
 // The record field each input box is read into.
-const long double* RecordFieldOf(Field box) {
+const Extended* RecordFieldOf(Field box) {
   switch (box) {
     case eNikBaseConz:
       return &NIKREC.BASECONZ;
@@ -152,10 +152,10 @@ TEST_F(Calculation, ConversionErrorStopsTheChainAtTheRead) {
       ASSERT_NE(stop, good.log.end());
       EXPECT_EQ(bad.log, std::vector<std::string>(good.log.begin(), stop + 1));
       // The field being read keeps the value of its last good read.
-      const long double* field = RecordFieldOf(box);
+      const Extended* field = RecordFieldOf(box);
       const Records after;
       before.Restore();
-      const long double previous = *field;
+      const Extended previous = *field;
       after.Restore();
       EXPECT_EQ(BitsOf(*field), BitsOf(previous));
     }
@@ -188,19 +188,19 @@ TEST_F(Calculation, PartsAddUpToTheWhole) {
     SCOPED_TRACE("round " + std::to_string(i));
 
     const TmixRec& m = MIXREC;
-    const long double amount_tolerance = 1e-15L * (std::fabs(m.BASEMIX) + 1);
-    EXPECT_LE(std::fabs(m.PARTNIK + m.PARTFLV + m.PARTNULL - m.BASEMIX), amount_tolerance);
+    const Extended amount_tolerance = Decimal("1e-15") * (Abs(m.BASEMIX) + 1);
+    EXPECT_LE(Abs(m.PARTNIK + m.PARTFLV + m.PARTNULL - m.BASEMIX), amount_tolerance);
     const TnullRec& n = NULLREC;
-    EXPECT_LE(std::fabs(n.PARTPG + n.PARTVG + 100 * n.PARTFLOW - 100), 1e-14L);
+    EXPECT_LE(Abs(n.PARTPG + n.PARTVG + 100 * n.PARTFLOW - 100), Decimal("1e-14"));
     // The liquid's contents are shown with three digits, each off by at most half a unit of
     // its third digit.
-    long double sum = 0, tolerance = 1e-12L;
+    Extended sum = 0, tolerance = Decimal("1e-12");
     for (const Field f : {eMixPG, eMixVG, eMixFlow}) {
-      const long double shown = StrToFloat(store.Text(f));
+      const Extended shown = StrToFloat(store.Text(f));
       sum += shown;
-      tolerance += std::fabs(shown) * 0.005L;
+      tolerance += Abs(shown) * Decimal("0.005");
     }
-    EXPECT_LE(std::fabs(sum - 100), tolerance);
+    EXPECT_LE(Abs(sum - 100), tolerance);
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
     const char* name;
     bool canister;
     std::vector<std::pair<Field, const char*>> inputs;
-    long double partflow;
+    Extended partflow;
     std::vector<std::pair<Field, const char*>> shown;
   };
   const Example examples[] = {
@@ -221,7 +221,7 @@ TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
         {eNullBaseVGQual, "98"},
         {eNullBaseFlow, "5"},
         {eNullBaseMix, "200"}},
-       0.067L,
+       Decimal("0.067"),
        {{eNullBaseVG, "70"},
         {eNullFlow, "6.7"},
         {eNullPG, "28"},
@@ -236,7 +236,7 @@ TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
         {eNullBaseVGQual, "98"},
         {eNullBaseFlow, "5"},
         {eNullBaseMix, "200"}},
-       0.05L,
+       Decimal("0.05"),
        {{eNullBaseMix, "0"},
         {eNullFlow, "5"},
         {eNullPG, "30"},
@@ -250,12 +250,12 @@ TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
         {eNullBasePGQual, "0"},
         {eNullBaseVGQual, "100"},
         {eNullBaseFlow, "0"}},
-       0.3L,
+       Decimal("0.3"),
        {{eNullFlow, "30"}, {eNullPG, "21"}, {eNullVG, "49"}}},
       {"canister with PG and thinner above 100",
        true,
        {{eNullBasePG, "100"}, {eNullBaseFlow, "10"}},
-       0.1L,
+       Decimal("0.1"),
        {{eNullPG, "100"}, {eNullVG, "-10"}, {eNullFlow, "10"}}},
   };
   for (const Example& example : examples) {
@@ -267,7 +267,7 @@ TEST_F(Calculation, WorkedNullBaseExamplesOfTheHeader) {
     for (const Field f : {eNullBaseVG, eNullBasePGQual, eNullBaseVGQual}) {
       EXPECT_EQ(store.Visible(f), !example.canister) << ControlOf(f).name;
     }
-    EXPECT_LT(std::fabs(NULLREC.PARTFLOW - example.partflow), 1e-18L);
+    EXPECT_LT(Abs(NULLREC.PARTFLOW - example.partflow), Decimal("1e-18"));
     for (const auto& [f, text] : example.shown) EXPECT_EQ(store.Text(f), text) << ControlOf(f).name;
   }
 }

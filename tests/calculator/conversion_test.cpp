@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr Extended kInf = kExtendedInfinity;
+constexpr Extended kNaN = kExtendedNaN;
 
 class Conversion : public ::testing::Test {
  protected:
@@ -71,7 +71,7 @@ TEST_F(Conversion, ReadsAcceptedTexts) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
-    const long double value = StrToFloat(c.text);
+    const Extended value = StrToFloat(c.text);
     EXPECT_EQ(BitsOf(value), (Bits{c.sign_exp, c.significand})) << ToString(BitsOf(value));
     EXPECT_EQ(FloatToStr(value), c.p15);
   }
@@ -90,33 +90,35 @@ TEST_F(Conversion, WorkedExamplesOfTheHeader) {
   };
   for (const ParseCase& c : read) {
     SCOPED_TRACE("text \"" + c.text + "\"");
-    const long double value = StrToFloat(c.text);
+    const Extended value = StrToFloat(c.text);
     EXPECT_EQ(BitsOf(value), (Bits{c.sign_exp, c.significand})) << ToString(BitsOf(value));
     EXPECT_EQ(FloatToStr(value), c.p15);
   }
+#if TARVEL_TEST_HOST_X87
   // "the nearest to one tenth", and "one unit of the last place above the nearest".
-  EXPECT_EQ(BitsOf(StrToFloat("0.1")), BitsOf(std::strtold("0.1", nullptr)));
+  EXPECT_EQ(BitsOf(StrToFloat("0.1")), BitsOf(FromHost(std::strtold("0.1", nullptr))));
   EXPECT_EQ(BitsOf(StrToFloat("3e4931")),
-            BitsOf(std::nextafter(std::strtold("3e4931", nullptr), kInf)));
+            BitsOf(FromHost(std::nextafter(std::strtold("3e4931", nullptr), ToHost(kInf)))));
+#endif
   for (const char* refused : {"1,5", "1 000"}) {
-    long double value;
+    Extended value;
     EXPECT_FALSE(TryStrToFloat(refused, value)) << refused;
   }
 
   struct WriteCase {
-    long double value;
+    Extended value;
     int precision;
     const char* text;
   };
   const WriteCase written[] = {
-      {1.125L, 3, "1.13"},
-      {999.5L, 3, "1000"},
+      {Decimal("1.125"), 3, "1.13"},
+      {Decimal("999.5"), 3, "1000"},
       {1000, 3, "1E3"},
       {StrToFloat("0.0000099999"), 3, "0.00001"},
-      {-12.345L, 3, "-12.3"},
+      {Decimal("-12.345"), 3, "-12.3"},
       {StrToFloat("2.675"), 3, "2.68"},
       {StrToFloat("1.005"), 3, "1"},
-      {123456789012345678.0L, 15, "1.23456789012346E17"},
+      {123456789012345678, 15, "1.23456789012346E17"},
   };
   for (const WriteCase& c : written) {
     SCOPED_TRACE(ToString(BitsOf(c.value)));
@@ -127,9 +129,9 @@ TEST_F(Conversion, WorkedExamplesOfTheHeader) {
 TEST_F(Conversion, ZeroMantissaKeepsItsSignWhateverTheExponent) {
   for (const char* text : {"0e9863", "0e4931", "0.000e-99999", "-0e9863", "-.0e5000"}) {
     SCOPED_TRACE(text);
-    const long double value = StrToFloat(text);
+    const Extended value = StrToFloat(text);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(std::signbit(value), text[0] == '-');
+    EXPECT_EQ(SignBit(value), text[0] == '-');
   }
 }
 
@@ -182,7 +184,7 @@ TEST_F(Conversion, RefusesNonNumbersQuotingTheTextAsPassed) {
 }
 
 struct FormatCase {
-  long double value;
+  Extended value;
   const char* p15;
   const char* p3;
 };
@@ -190,40 +192,40 @@ struct FormatCase {
 TEST_F(Conversion, WritesGeneralFormat) {
   const FormatCase cases[] = {
       {0, "0", "0"},
-      {-0.0L, "0", "0"},
+      {-Extended(0), "0", "0"},
       {100, "100", "100"},
-      {999.4L, "999.4", "999"},
-      {999.5L, "999.5", "1000"},
+      {Decimal("999.4"), "999.4", "999"},
+      {Decimal("999.5"), "999.5", "1000"},
       {1000, "1000", "1E3"},
       {1235, "1235", "1.24E3"},
-      {1234.9L, "1234.9", "1.23E3"},
+      {Decimal("1234.9"), "1234.9", "1.23E3"},
       {1500, "1500", "1.5E3"},
-      {9999.5L, "9999.5", "1E4"},
+      {Decimal("9999.5"), "9999.5", "1E4"},
       {12345, "12345", "1.23E4"},
       {99960, "99960", "1E5"},
-      {1.125L, "1.125", "1.13"},
-      {-1.125L, "-1.125", "-1.13"},
+      {Decimal("1.125"), "1.125", "1.13"},
+      {Decimal("-1.125"), "-1.125", "-1.13"},
       {StrToFloat("2.675"), "2.675", "2.68"},
       {StrToFloat("1.005"), "1.005", "1"},
-      {-12.345L, "-12.345", "-12.3"},
-      {1.0L / 3, "0.333333333333333", "0.333"},
-      {2.0L / 3, "0.666666666666667", "0.667"},
-      {10.0L / 3, "3.33333333333333", "3.33"},
+      {Decimal("-12.345"), "-12.345", "-12.3"},
+      {Extended(1) / 3, "0.333333333333333", "0.333"},
+      {Extended(2) / 3, "0.666666666666667", "0.667"},
+      {Extended(10) / 3, "3.33333333333333", "3.33"},
       {StrToFloat("0.1") + StrToFloat("0.2"), "0.3", "0.3"},
       {StrToFloat("0.00001234"), "0.00001234", "0.0000123"},
       {StrToFloat("0.000001234"), "1.234E-6", "1.23E-6"},
       {StrToFloat("0.0000099999"), "9.9999E-6", "0.00001"},
-      {999999999999999.0L, "999999999999999", "1E15"},
-      {999999999999999.5L, "1000000000000000", "1E15"},
-      {1e15L, "1E15", "1E15"},
-      {123456789012345678.0L, "1.23456789012346E17", "1.23E17"},
+      {999999999999999, "999999999999999", "1E15"},
+      {Decimal("999999999999999.5"), "1000000000000000", "1E15"},
+      {1'000'000'000'000'000, "1E15", "1E15"},
+      {123456789012345678, "1.23456789012346E17", "1.23E17"},
       {StrToFloat("1.5E-300"), "1.5E-300", "1.5E-300"},
       {StrToFloat("0.99999"), "0.99999", "1"},
       {StrToFloat("-0.5"), "-0.5", "-0.5"},
-      {0x1p64L, "1.84467440737096E19", "1.84E19"},
+      {ExtendedFromImage(0x403F, 0x8000'0000'0000'0000), "1.84467440737096E19", "1.84E19"},
       {StrToFloat("1e4932"), "1E4932", "1E4932"},
-      {std::numeric_limits<long double>::max(), "1.18973149535723E4932", "1.19E4932"},
-      {std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951", "3.65E-4951"},
+      {kExtendedMax, "1.18973149535723E4932", "1.19E4932"},
+      {kExtendedDenormMin, "3.64519953188247E-4951", "3.65E-4951"},
       {kInf, "+Inf", "+Inf"},
       {-kInf, "-Inf", "-Inf"},
       {kNaN, "Nan", "Nan"},
@@ -238,7 +240,8 @@ TEST_F(Conversion, WritesGeneralFormat) {
 }
 
 TEST_F(Conversion, PrecisionAboveSeventeenCountsAsSeventeen) {
-  for (const long double v : {1.0L / 3, 123456789.0L, 2.0L / 3 * 1e-20L}) {
+  for (const Extended v :
+       {Extended(1) / 3, Extended(123456789), Extended(2) / 3 / Decimal("1e20")}) {
     EXPECT_EQ(FloatToStrF(v, ffGeneral, 30, 0), FloatToStrF(v, ffGeneral, 17, 0));
   }
 }
@@ -247,14 +250,15 @@ TEST_F(Conversion, PrecisionAboveSeventeenCountsAsSeventeen) {
 TEST_F(Conversion, IgnoresTheLocale) {
   const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
   if (german == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-  EXPECT_EQ(BitsOf(StrToFloat("12.5")), BitsOf(12.5L));
+  EXPECT_EQ(BitsOf(StrToFloat("12.5")), BitsOf(Extended(25) / 2));
   EXPECT_THROW(StrToFloat("12,5"), EConvertError);
-  EXPECT_EQ(FloatToStr(12.5L), "12.5");
-  EXPECT_EQ(FloatToStrF(1.0L / 3, ffGeneral, 3, 6), "0.333");
-  EXPECT_EQ(FloatToStr(0x1p70L), "1.18059162071741E21");
+  EXPECT_EQ(FloatToStr(Extended(25) / 2), "12.5");
+  EXPECT_EQ(FloatToStrF(Extended(1) / 3, ffGeneral, 3, 6), "0.333");
+  EXPECT_EQ(FloatToStr(ExtendedFromImage(0x4045, 0x8000'0000'0000'0000)), "1.18059162071741E21");
   std::setlocale(LC_ALL, "C");
 }
 
+#if TARVEL_TEST_HOST_X87
 // Within its exact range (mantissa below 2^64, power of ten at most 10^27) the reading is
 // correctly rounded, so it must agree bit for bit with the C library's.
 TEST_F(Conversion, AgreesWithCorrectRoundingInTheExactRange) {
@@ -273,7 +277,7 @@ TEST_F(Conversion, AgreesWithCorrectRoundingInTheExactRange) {
     text += "e" + std::to_string(exponent);
     if (random() % 2) text.insert(0, "-");
     SCOPED_TRACE(text);
-    ASSERT_EQ(BitsOf(StrToFloat(text)), BitsOf(std::strtold(text.c_str(), nullptr)));
+    ASSERT_EQ(BitsOf(StrToFloat(text)), BitsOf(FromHost(std::strtold(text.c_str(), nullptr))));
   }
 }
 
@@ -285,16 +289,14 @@ TEST_F(Conversion, WritesTheNearestDigits) {
   std::mt19937_64 random(7);
   int near_halfway = 0;
   for (int i = 0; i < 200000; ++i) {
-    long double value;
     const std::uint64_t significand = random() | (1ULL << 63);
     const auto exponent = static_cast<std::uint16_t>(16383 - 70 + random() % 130);
-    std::memcpy(&value, &significand, 8);
-    std::memcpy(reinterpret_cast<char*>(&value) + 8, &exponent, 2);
+    const Extended value = ExtendedFromImage(exponent, significand);
     const int precision = random() % 2 ? 3 : 15;
     const auto p = static_cast<std::size_t>(precision);
     // The exact decimal expansion, far enough to judge the halfway point.
     char exact[128];
-    std::snprintf(exact, sizeof exact, "%.70Le", value);
+    std::snprintf(exact, sizeof exact, "%.70Le", ToHost(value));
     const std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 70);
     const int e10 = std::atoi(std::strchr(exact, 'e') + 1);
     const std::string rest = digits.substr(p);
@@ -334,12 +336,13 @@ TEST_F(Conversion, WritesTheNearestDigits) {
   }
   EXPECT_LT(near_halfway, 200);
 }
+#endif
 
 // A power of ten is 1 multiplied by ten k times, each product rounded, up to the top of the
 // range; beyond it the reading gives an infinity or a zero.
 TEST_F(Conversion, ScalesByRepeatedlyRoundedPowersOfTen) {
-  volatile long double ten = 10;  // keeps the loop at run time
-  long double power = 1;
+  const Extended ten = StrToFloat("10");  // keeps the loop at run time
+  Extended power = 1;
   for (int k = 0; k <= 4932; ++k) {
     SCOPED_TRACE("k = " + std::to_string(k));
     ASSERT_EQ(BitsOf(StrToFloat("1e" + std::to_string(k))), BitsOf(power));
@@ -351,7 +354,8 @@ TEST_F(Conversion, ScalesByRepeatedlyRoundedPowersOfTen) {
   EXPECT_EQ(StrToFloat("1e4933"), kInf);
   EXPECT_EQ(StrToFloat("0.1e4934"), kInf);  // 1 x 10^4930 x 10^3, with n = 4933
   // Beyond 10^4930 the reading takes one large step, then the rest.
-  EXPECT_EQ(BitsOf(StrToFloat("5e-4940")), BitsOf(5 / StrToFloat("1e4930") / 1e10L));
+  EXPECT_EQ(BitsOf(StrToFloat("5e-4940")),
+            BitsOf(5 / StrToFloat("1e4930") / Extended(10'000'000'000)));
   EXPECT_EQ(BitsOf(StrToFloat("3e4931")), BitsOf(3 * StrToFloat("1e4930") * 10));
 }
 
