@@ -38,10 +38,12 @@ cleanup() {
   if [ -d "$root" ]; then
     if [ -d "$root/out" ]; then cp -a "$root/out/." "$out/" 2>/dev/null || true; fi
     # Every mount below the root, deepest first, then the root itself, on this file system
-    # only: a mount left behind would be skipped rather than emptied.
-    findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r mount; do
-      umount -l "$mount" || true
-    done
+    # only: a mount left behind would be skipped rather than emptied. A root that failed
+    # early has no mounts: the filter must succeed on no lines (grep would fail the pipeline).
+    findmnt -rn -o TARGET | below="$root/" awk 'index($0, ENVIRON["below"]) == 1' | sort -r |
+      while read -r mount; do
+        umount -l "$mount" || true
+      done
     rm -rf --one-file-system "$root"
   fi
   exit "$status"
