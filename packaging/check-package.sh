@@ -45,22 +45,34 @@ build() {
   [[ " $options " != *" nocheck "* ]] || profiles=nocheck
   mkdir -p "$folder"
   dpkg-source -x "$dsc" "$folder/tarvel-$version" >/dev/null 2>&1
-  if ! (cd "$folder/tarvel-$version" &&
-        "$@" env DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$profiles" \
-        dpkg-buildpackage -us -uc \
-        >"$folder/build.log" 2>&1); then
+  local status=0
+  (cd "$folder/tarvel-$version" &&
+    timeout --kill-after=30s "$build_limit" \
+      "$@" env DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$profiles" \
+      dpkg-buildpackage -us -uc \
+      >"$folder/build.log" 2>&1) || status=$?
+  if [ "$status" -ne 0 ]; then
     tail -n 60 "$folder/build.log"
-    echo "check-package: the package build in $folder failed; its log: $folder/build.log" >&2
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+      echo "check-package: the package build in $folder did not end within $build_limit; its log: $folder/build.log" >&2
+    else
+      echo "check-package: the package build in $folder failed; its log: $folder/build.log" >&2
+    fi
     exit 1
   fi
 }
+# A build takes a minute or two; one that hangs (a program waiting on a clock) is stopped.
+build_limit=30m
 
 echo "check-package: first build"
 build "$out/first" "parallel=$jobs" env LC_ALL=C.UTF-8 TZ=UTC bash -c 'umask 0022 && exec "$@"' umask-0022
 echo "check-package: second build, elsewhere and later"
 mkdir -p "$out/second-home"
+# faketime moves the wall clock only: programs that wait on the monotonic clock (glycin,
+# through which gdk-pixbuf decodes the icons' PNG files on newer releases) would wait for ever
+# on a faked one.
 build "$out/second/a/longer/path" "parallel=$jobs nocheck" \
-  faketime -f +397d \
+  env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f +397d \
   env LC_ALL=de_DE.UTF-8 LANGUAGE=de TZ=Etc/GMT-14 HOME="$out/second-home" \
   bash -c 'umask 0002 && exec "$@"' umask-0002
 
