@@ -107,10 +107,13 @@ done
 echo
 # Status 2 means tags were found at the level lintian fails on; anything else is its own error.
 [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
-# Debian 12's lintian needs an override that Debian 13's reports as unused, which passes (see
-# debian/README.source).
+# The releases' lintian differ, so each needs overrides the others do not (see
+# debian/README.source): an override that this lintian does not need is reported as
+# unused-override, one of a tag that it does not know as alien-tag. Both pass for those
+# overrides alone.
 if grep '^[EWIPX]: ' "$lintian_out" |
-  grep -qvE '^I: tarvel source: unused-override newer-standards-version '; then
+  grep -vE '^I: tarvel source: unused-override (newer-standards-version|package-uses-old-debhelper-compat-version) ' |
+  grep -qvE '^E: tarvel source: alien-tag (redundant-priority-optional-field|redundant-rules-requires-root-no-field) '; then
   echo "check-package: lintian found the tags above" >&2
   exit 1
 fi
