@@ -10,7 +10,8 @@
 # packages, lintian's output, the build and autopkgtest logs) is copied out first.
 # As root (or through sudo); needs mmdebstrap and the Debian mirror.
 #   packaging/debian-root.sh RELEASE [OUTPUT, default build-package-RELEASE]
-#   RELEASE: bookworm (Debian 12), trixie (Debian 13), or another Debian suite
+#   RELEASE: bookworm (Debian 12), trixie (Debian 13), unstable (sid), or another Debian suite
+# Exits 3, saying so in one line, when unstable's own packages cannot be installed together.
 #   TARVEL_DEBIAN_MIRROR: the mirror to make the root from, default http://deb.debian.org/debian
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,12 +54,46 @@ trap 'exit 130' INT TERM
 find "$out" -mindepth 1 -delete
 touch "$out/.debian-root"
 
+# Unstable changes every day and is at times broken in itself: a package that cannot be
+# installed because one it depends on is missing or out of step. That is reported in one line
+# and with its own exit status, 3, apart from a failure of Tarvel; on a release, the same is a
+# failure. A build dependency that unstable does not have at all is Tarvel's to fix.
+aptopts=()
+rolling=0
+case $release in
+  unstable | sid)
+    rolling=1
+    # Unstable's Release file says it expires within days: a mirror that serves a fixed
+    # snapshot of it serves an expired one, which apt refuses unless told not to check.
+    aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
+    ;;
+esac
+# broken_archive LOG WHAT [LOG'S NAME AFTER THE CHECKS]: exits 3 when LOG shows that apt
+# could not install WHAT because of unmet dependencies, on unstable.
+broken_archive() {
+  local log=$1 what=$2 shown=${3:-$1}
+  [ "$rolling" -eq 1 ] || return 0
+  grep -q 'unmet dependencies' "$log" || return 0
+  echo "debian-root: $release: $release itself is broken now: $what cannot be installed (unmet dependencies, see $shown); not a failure of Tarvel" >&2
+  exit 3
+}
+# The build dependencies that the root's apt does not know by any name, one a line.
+unknown_build_dependencies() {
+  in_root 'cd /src && dpkg-checkbuilddeps 2>&1 |
+    sed -n "s/.*unmet build dependencies: //p" | sed "s/([^)]*)//g; s/|/ /g; s/:[a-z]*//g" |
+    tr " " "\n" | while read -r name; do
+      [ -z "$name" ] || apt-cache showpkg "$name" 2>/dev/null | grep "^Package: " >/dev/null ||
+        echo "$name"
+    done'
+}
+
 echo "debian-root: making a $release root"
 start=$SECONDS
-mmdebstrap --mode=root --variant=buildd --format=directory \
+mmdebstrap --mode=root --variant=buildd --format=directory "${aptopts[@]}" \
   --include=lintian,faketime,autopkgtest,locales,python3 \
   "$release" "$root" "$mirror" >"$out/mmdebstrap.log" 2>&1 || {
   tail -n 30 "$out/mmdebstrap.log" >&2
+  broken_archive "$out/mmdebstrap.log" "the root's packages"
   exit 1
 }
 echo "debian-root: root made in $((SECONDS - start)) s"
@@ -86,6 +121,14 @@ step() {
     echo "debian-root: $release: $name ok in $((SECONDS - begin)) s"
   else
     tail -n 60 "$root/out/$name.log" >&2
+    if [ "$name" = dependencies ]; then
+      unknown=$(unknown_build_dependencies || true)
+      if [ -n "$unknown" ]; then
+        echo "debian-root: $release has no package of these build dependencies:" $unknown >&2
+      else
+        broken_archive "$root/out/$name.log" "the build dependencies" "$out/$name.log"
+      fi
+    fi
     echo "debian-root: $release: $name FAILED; its log: $out/$name.log" >&2
     exit 1
   fi

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The release tier: the non-window tests and a memory session built with AddressSanitizer
 # and UndefinedBehaviorSanitizer; the build matrix (g++ Release with Debian's flags, clang
-# Debug); a bounded fuzzing run of both fuzz targets; and the Debian package on Debian 12
-# and on Debian 13, each in a throwaway root (packaging/debian-root.sh): built twice
+# Debug); a bounded fuzzing run of both fuzz targets; and the Debian package on Debian 12, on
+# Debian 13 and on unstable, each in a throwaway root (packaging/debian-root.sh): built twice
 # (reproducible), checked by that release's lintian --pedantic, its autopkgtest tests and an
 # apt install and purge. Nothing is installed on this machine; the roots need root (or sudo),
 # mmdebstrap and the Debian mirror.
@@ -21,4 +21,13 @@ scripts/fuzz.sh 40
 
 packaging/debian-root.sh bookworm
 packaging/debian-root.sh trixie
+# Unstable may be broken in itself for a day (a build dependency that cannot be installed):
+# debian-root.sh then says so and exits 3, which is not a failure of Tarvel.
+status=0
+packaging/debian-root.sh unstable || status=$?
+if [ "$status" -eq 3 ]; then
+  echo "release tier: the package was not checked on unstable, which is broken now (above)"
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
 echo "release tier: passed in $((SECONDS - start)) s"
