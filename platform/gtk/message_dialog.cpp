@@ -17,6 +17,19 @@ void MakeAccessible(GtkWidget* widget, gpointer) noexcept {
     gtk_container_forall(GTK_CONTAINER(widget), &MakeAccessible, nullptr);
   }
 }
+
+// A screen reader says a dialog's name as it opens, and the labels in it that are not a
+// control's. The message is a selectable label, which newer screen readers (Orca 50 and later)
+// take for a control of its own and leave unsaid. So the dialog's name carries the message
+// after the kind of message that GTK names it by ("Information: ..."); a screen reader that
+// also reads the label leaves out a label whose text the name already holds.
+void NameAfterText(GtkWidget* dialog, const std::string& text) {
+  AtkObject* accessible = gtk_widget_get_accessible(dialog);
+  const gchar* kind = atk_object_get_name(accessible);
+  const std::string name =
+      kind != nullptr && *kind != '\0' ? std::string(kind) + ": " + text : text;
+  atk_object_set_name(accessible, name.c_str());
+}
 }  // namespace
 
 gint RunMessageDialog(GtkWindow* parent, GtkMessageType type, const std::string& title,
@@ -44,6 +57,9 @@ gint RunMessageDialog(GtkWindow* parent, GtkMessageType type, const std::string&
   GtkWidget* ok = gtk_dialog_add_button(box, GTK_STOCK_OK, GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(box, GTK_RESPONSE_OK);
   gtk_widget_grab_focus(ok);
-  if (AccessibilityActive()) MakeAccessible(dialog.get(), nullptr);
+  if (AccessibilityActive()) {
+    MakeAccessible(dialog.get(), nullptr);
+    NameAfterText(dialog.get(), text);
+  }
   return gtk_dialog_run(box);
 }

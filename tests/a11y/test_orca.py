@@ -35,6 +35,12 @@ def push_button(name):
     return (f"{name} push button", f"{name} button")
 
 
+def dialog_opens(kind, text):
+    """What Orca says as a message dialog opens: the kind of message and its text, which the
+    dialog's name carries, after the role "alert" (which Orca 51 leaves out)."""
+    return (f"alert {kind}: {text}", f"{kind}: {text}")
+
+
 def announcement(*results):
     """What a recalculation announces of the results it changed, given as (component, text) in
     the order they were written: each group's caption once, then its results in the window's
@@ -174,6 +180,11 @@ class OrcaTest(gui.GuiTestCase):
         self.desktop.key(key)
         return self.orca.wait_heard(hears, mark, what)
 
+    def assertHeardOnce(self, text, mark):  # noqa: N802 - named as unittest's assertions
+        """Orca has said `text` in one utterance only since `mark`."""
+        heard = [said for said in self.orca.since(mark) if text in said]
+        self.assertEqual(len(heard), 1, f"{text!r} heard as {heard!r}")
+
     def tab_to(self, component):
         """Tabs forward to `component`, each step once Orca has said where the focus went: a
         description that changes before Orca presents the focus would be heard with it too."""
@@ -220,20 +231,24 @@ class OrcaTest(gui.GuiTestCase):
         # typing on; the dialogs come after that time.
         time.sleep(2.5)
 
-        # The dialogs: their text and buttons, then the box that has the focus again.
+        # The dialogs: their text once and their button, then the box that has the focus again.
         mark = self.orca.mark()
         self.desktop.type(",")
-        self.orca.wait_heard("Falsches Zeichen: 44", mark, "the key filter's message")
-        self.orca.wait_heard(push_button("OK"), mark, "its button")
+        heard = self.orca.wait_heard(dialog_opens("Information", "Falsches Zeichen: 44"), mark,
+                                     "the key filter's message")
+        self.orca.wait_heard(push_button("OK"), heard, "its button")
         self.app.wait_dialog().answer("Return")
         self.orca.wait_heard(on_focus("eNikBaseConzDest"), mark, "back from the dialog")
+        self.assertHeardOnce("Falsches Zeichen: 44", mark)
 
         self.app.replace_text("eNikBaseConzDest", "A")
         mark = self.orca.mark()
         self.desktop.key("Return")
         dialog = self.app.wait_dialog()
-        for said in ('"A" is an invalid float.' + gui.ERROR_TAIL, push_button("OK")):
-            self.orca.wait_heard(said, mark, "the error dialog")
+        error = '"A" is an invalid float.' + gui.ERROR_TAIL
+        heard = self.orca.wait_heard(dialog_opens("Error", error), mark, "the error dialog")
+        self.orca.wait_heard(push_button("OK"), heard, "the error dialog's button")
+        self.assertHeardOnce(error, mark)
         # Tab goes round the dialog: its text, which can be selected (Orca 48 leaves out the
         # role "label"), and its two buttons.
         text = '"A" is an invalid float.' + gui.ERROR_TAIL + " selected"
