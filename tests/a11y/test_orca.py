@@ -115,8 +115,8 @@ class Orca:
         return self
 
     # An utterance in Orca's debug output, with the voice it is spoken in to the end of the
-    # line; the lines of a longer text follow indented.
-    UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{'established': [^\n]*\n", re.S)
+    # line (at times a list of voices, "[{...}]"); the lines of a longer text follow indented.
+    UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{'established': [^\n]*\n", re.S)
     INDENT = re.compile(r"\r?\n {18}")
 
     def _read(self, master):
