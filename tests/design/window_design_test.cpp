@@ -13,15 +13,28 @@ using enum ControlKind;
 
 // A small window of its own: a group, a row label, a column heading and the boxes they name.
 constexpr ControlInfo kWindow[] = {
-    {"group", GroupBox, "", "Group", "", false, 0},
-    {"row", Label, "group", "Row label"},
-    {"column", Label, "group", "Column"},
-    {"both", Result, "group", "0", "hint", true, 0, "row", "column"},
-    {"rowOnly", Input, "group", "0", "hint", true, 1, "row"},
-    {"hinted", FreeText, "group", "text", "Hint", true, 2},
-    {"check", CheckBox, "group", "Caption", "", false, 3},
-    {"number", Label, "group", "0.0", "Most", true},
-    {"loose", Input, "", "0", "Alone", false, 0},
+    {.name = "group", .kind = GroupBox, .text = "Group", .tab_order = 0},
+    {.name = "row", .kind = Label, .group = "group", .text = "Row label"},
+    {.name = "column", .kind = Label, .group = "group", .text = "Column"},
+    {.name = "both",
+     .kind = Result,
+     .group = "group",
+     .text = "0",
+     .hint = "hint",
+     .tab_order = 0,
+     .row_label = "row",
+     .column = "column"},
+    {.name = "rowOnly",
+     .kind = Input,
+     .group = "group",
+     .text = "0",
+     .hint = "hint",
+     .tab_order = 1,
+     .row_label = "row"},
+    {.name = "hinted", .kind = FreeText, .group = "group", .text = "text", .hint = "Hint"},
+    {.name = "check", .kind = CheckBox, .group = "group", .text = "Caption", .tab_order = 3},
+    {.name = "number", .kind = Label, .group = "group", .text = "0.0", .hint = "Most"},
+    {.name = "loose", .kind = Input, .text = "0", .hint = "Alone", .tab_order = 0},
 };
 
 TEST(ScreenReaderName, MadeOfTheTextsAroundTheControl) {
