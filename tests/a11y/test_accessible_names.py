@@ -5,12 +5,7 @@ German texts a sighted person reads around it, the row label as the label for it
 the text of both dialogs. Runs under the GUI tests' desktop (Xvfb, openbox, the accessibility
 bus)."""
 
-import os
-import sys
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
-
-import tarvel_gui as gui  # noqa: E402 - found through the path above
+from harness import dialogs, testcase, waiting
 
 TEXT, CHECK_BOX, LABEL = "text", "check box", "label"
 
@@ -59,7 +54,7 @@ COLUMN_HEADINGS = {"Nikotin": ("Basis", "Ziel"), "Aroma": ("Basis", "Ziel"),
                    "Nuller": ("Basis", "Anteile"), "Mix": ()}
 
 
-class AccessibleNamesTest(gui.GuiTestCase):
+class AccessibleNamesTest(testcase.GuiTestCase):
 
     def setUp(self):
         super().setUp()
@@ -148,19 +143,19 @@ class AccessibleNamesTest(gui.GuiTestCase):
         presses Enter, as a person does."""
         box = self.named(name)
         self.desktop.click(*self.app.centre(box))
-        gui.wait_until(lambda: box.getState().contains(self.atspi.STATE_FOCUSED),
-                       what=f"the focus in {name!r}")
+        waiting.wait_until(lambda: box.getState().contains(self.atspi.STATE_FOCUSED),
+                           what=f"the focus in {name!r}")
         self.desktop.key("End", "shift+Home", "BackSpace")
         if text:
             self.desktop.type(text)
-        gui.wait_until(lambda: self.text_of(box) == text, what=f"{name!r} to show {text!r}")
+        waiting.wait_until(lambda: self.text_of(box) == text, what=f"{name!r} to show {text!r}")
         self.desktop.key("Return")
 
     def test_names_stay_when_the_texts_change(self):
         flavour_max = self.named("Aroma: Max. Aroma 100")
         self.type_into("Nikotin: Konzentration mg/ml, Ziel", "6")
         share = self.named("Nikotin: Nikotin Basis Volumen in %, Ziel")
-        gui.wait_until(lambda: self.text_of(share) == "30", what="the nicotine base's share")
+        waiting.wait_until(lambda: self.text_of(share) == "30", what="the nicotine base's share")
         # Only lFlvMax's name changes, with the number it shows.
         self.assertEqual(self.text_of(flavour_max), "70")
         self.assertEqual(flavour_max.name, "Aroma: Max. Aroma 70")
@@ -172,7 +167,7 @@ class AccessibleNamesTest(gui.GuiTestCase):
         self.assertEqual(dialog.text(), text)
         self.assertEqual(sorted(dialog.buttons()), sorted(buttons))
         # The focus goes into the dialog, so a screen reader announces it.
-        gui.wait_until(lambda: self.atspi.findDescendant(
+        waiting.wait_until(lambda: self.atspi.findDescendant(
             dialog.accessible, lambda acc: acc.getState().contains(self.atspi.STATE_FOCUSED)),
             what="the focus inside the dialog")
         return dialog
@@ -185,11 +180,11 @@ class AccessibleNamesTest(gui.GuiTestCase):
         self.app.wait_no_dialog()
 
         self.type_into("Nikotin: Konzentration mg/ml, Basis", "")
-        self.assert_dialog_readable('"" is an invalid float.' + gui.ERROR_TAIL,
+        self.assert_dialog_readable('"" is an invalid float.' + dialogs.ERROR_TAIL,
                                     ["OK", "Cancel"])
         self.desktop.key("Return")
         self.app.wait_no_dialog()
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

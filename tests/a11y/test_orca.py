@@ -13,21 +13,18 @@ import os
 import pty
 import re
 import subprocess
-import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
-
-import tarvel_gui as gui  # noqa: E402 - found through the path above
+from harness import catalogue, dialogs, testcase, waiting
 
 
 def on_focus(component):
     """What Orca says first when a control gets the focus: its accessible name, then its role."""
-    name = gui.ACCESSIBLE_NAMES[component]
+    name = catalogue.ACCESSIBLE_NAMES[component]
     if component == "cbNullCan":
         return f"{name} check box not checked."
-    return f"{name} {'read only text' if component in gui.RESULTS else 'text'}."
+    return f"{name} {'read only text' if component in catalogue.RESULTS else 'text'}."
 
 
 def push_button(name):
@@ -47,8 +44,8 @@ def announcement(*results):
     words, parted by commas."""
     groups = []
     for component, text in results:
-        control = gui.catalogued(component)
-        caption = gui.catalogued(control["group"])["text"]
+        control = catalogue.catalogued(component)
+        caption = catalogue.catalogued(control["group"])["text"]
         said = f"{control['announced_name']} {text}"
         if groups and groups[-1][0] == caption:
             groups[-1][1].append(said)
@@ -59,12 +56,19 @@ def announcement(*results):
 
 # After Enter and the check box the focus stays; after Tab the announcement is said with the
 # box that takes the focus.
-AFTER_ENTER_6 = announcement(("eNikBasePGDest", "30"), ("eNikVol", "30"), ("lFlvMax", "70"),
-                             ("eMixNik", "30"), ("eMixNull", "70"))
-AFTER_TAB_12 = announcement(("eNikBasePGDest", "60"), ("eNikVol", "60"), ("lFlvMax", "40"),
-                            ("eMixNik", "60"), ("eMixNull", "40"))
-AFTER_CANISTER = announcement(("eNullFlow", "0"), ("eNullPG", "100"), ("eMixPG", "100"),
-                              ("eMixFlow", "0"))
+def after_enter_6():
+    return announcement(("eNikBasePGDest", "30"), ("eNikVol", "30"), ("lFlvMax", "70"),
+                        ("eMixNik", "30"), ("eMixNull", "70"))
+
+
+def after_tab_12():
+    return announcement(("eNikBasePGDest", "60"), ("eNikVol", "60"), ("lFlvMax", "40"),
+                        ("eMixNik", "60"), ("eMixNull", "40"))
+
+
+def after_canister():
+    return announcement(("eNullFlow", "0"), ("eNullPG", "100"), ("eMixPG", "100"),
+                        ("eMixFlow", "0"))
 
 
 class Orca:
@@ -95,7 +99,7 @@ class Orca:
         self.desktop._spawn(["speech-dispatcher", "--run-single", "--timeout", "0",  # noqa: SLF001
                              "--config-dir", config, "--socket-path", socket])
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
-        gui.wait_until(lambda: os.path.exists(socket), what="speech-dispatcher's socket")
+        waiting.wait_until(lambda: os.path.exists(socket), what="speech-dispatcher's socket")
 
         # Orca refuses to start beside another Orca of the same user on the machine, or with
         # --replace kills it: a person's own screen reader, another test's. It finds them by
@@ -111,7 +115,7 @@ class Orca:
                             stdout=slave, stderr=slave)
         os.close(slave)
         threading.Thread(target=self._read, args=(master,), daemon=True).start()
-        gui.wait_until(lambda: self.utterances, timeout=30, what="Orca to speak")
+        waiting.wait_until(lambda: self.utterances, timeout=30, what="Orca to speak")
         return self
 
     # An utterance in Orca's debug output, with the voice it is spoken in to the end of the
@@ -164,11 +168,11 @@ class Orca:
                     return mark + index + 1
             return None
 
-        return gui.wait_until(heard, what=lambda: f"Orca to say {expected!r} ({what}); it said "
-                                                  f"{self.since(mark)!r}")
+        return waiting.wait_until(heard, what=lambda: f"Orca to say {expected!r} ({what}); "
+                                                      f"it said {self.since(mark)!r}")
 
 
-class OrcaTest(gui.GuiTestCase):
+class OrcaTest(testcase.GuiTestCase):
 
     def setUp(self):
         super().setUp()
@@ -188,8 +192,8 @@ class OrcaTest(gui.GuiTestCase):
     def tab_to(self, component):
         """Tabs forward to `component`, each step once Orca has said where the focus went: a
         description that changes before Orca presents the focus would be heard with it too."""
-        start = gui.TAB_ORDER.index(self.app.focused())
-        for step in (gui.TAB_ORDER * 2)[start + 1:]:
+        start = catalogue.TAB_ORDER.index(self.app.focused())
+        for step in (catalogue.TAB_ORDER * 2)[start + 1:]:
             self.key("Tab", on_focus(step), f"Tab to {step}")
             if step == component:
                 return
@@ -200,7 +204,7 @@ class OrcaTest(gui.GuiTestCase):
         self.orca.wait_heard(on_focus("eNikBaseConz"), mark, "the first box at start-up")
 
         # Every control heard by its own name, Tab all the way round, and Shift+Tab.
-        order = gui.TAB_ORDER[1:] + gui.TAB_ORDER[:1]
+        order = catalogue.TAB_ORDER[1:] + catalogue.TAB_ORDER[:1]
         for component in order:
             with self.subTest(heard_on_tab=component):
                 mark = self.orca.mark()
@@ -209,8 +213,8 @@ class OrcaTest(gui.GuiTestCase):
                 if component == "eFlvConz":
                     # Entering the group, Orca reads its label lFlvMax, with its number: Orca 43
                     # after the group, Orca 48 between the group's name and its role.
-                    flavour_max = gui.ACCESSIBLE_NAMES["lFlvMax"] + " 100"
-                    group = gui.catalogued("flvBox")["text"]
+                    flavour_max = catalogue.ACCESSIBLE_NAMES["lFlvMax"] + " 100"
+                    group = catalogue.catalogued("flvBox")["text"]
                     self.orca.wait_heard((flavour_max, f"{group} {flavour_max} panel"), mark,
                                          "lFlvMax")
         self.key("shift+Tab", on_focus("eMixFlow"), "Shift+Tab round to the last box")
@@ -223,7 +227,7 @@ class OrcaTest(gui.GuiTestCase):
         self.desktop.type("6")
         self.app.wait_text("eNikBaseConzDest", "6")
         self.desktop.key("Return")
-        after = self.orca.wait_heard(AFTER_ENTER_6, mark, "the results that Enter changed")
+        after = self.orca.wait_heard(after_enter_6(), mark, "the results that Enter changed")
         self.assertIn("return", [said.strip() for said in self.orca.utterances[mark:after]],
                       "announced while typing")
         # Orca 48 keeps a description it has read for up to two seconds and says a kept one
@@ -245,13 +249,13 @@ class OrcaTest(gui.GuiTestCase):
         mark = self.orca.mark()
         self.desktop.key("Return")
         dialog = self.app.wait_dialog()
-        error = '"A" is an invalid float.' + gui.ERROR_TAIL
+        error = '"A" is an invalid float.' + dialogs.ERROR_TAIL
         heard = self.orca.wait_heard(dialog_opens("Error", error), mark, "the error dialog")
         self.orca.wait_heard(push_button("OK"), heard, "the error dialog's button")
         self.assertHeardOnce(error, mark)
         # Tab goes round the dialog: its text, which can be selected (Orca 48 leaves out the
         # role "label"), and its two buttons.
-        text = '"A" is an invalid float.' + gui.ERROR_TAIL + " selected"
+        text = '"A" is an invalid float.' + dialogs.ERROR_TAIL + " selected"
         self.key("Tab", (text + " label", text), "the error dialog's text")
         self.key("Tab", push_button("Cancel"), "the error dialog's other button")
         self.key("Tab", push_button("OK"), "back to OK")
@@ -261,7 +265,7 @@ class OrcaTest(gui.GuiTestCase):
         # Leaving a box by Tab: the results are said with the box that takes the focus.
         self.app.replace_text("eNikBaseConzDest", "12")
         mark = self.key("Tab", on_focus("eNikBasePGDest"), "Tab after typing 12")
-        self.orca.wait_heard(AFTER_TAB_12, mark, "the results that leaving the box changed")
+        self.orca.wait_heard(after_tab_12(), mark, "the results that leaving the box changed")
 
         # Ticking the check box from the keyboard: what canister mode changed.
         self.tab_to("eNullBasePGQual")
@@ -270,17 +274,17 @@ class OrcaTest(gui.GuiTestCase):
         self.tab_to("cbNullCan")
         mark = self.orca.mark()
         self.desktop.key("space")
-        self.orca.wait_heard(AFTER_CANISTER, mark, "the results that the check box changed")
+        self.orca.wait_heard(after_canister(), mark, "the results that the check box changed")
 
         # Each announcement was heard once, not again when the focus came back from a dialog.
-        for announcement in (AFTER_ENTER_6, AFTER_TAB_12, AFTER_CANISTER):
+        for announcement in (after_enter_6(), after_tab_12(), after_canister()):
             heard = [said for said in self.orca.utterances if announcement in said]
             self.assertEqual(len(heard), 1, f"{announcement!r} heard as {heard!r}")
 
         # Orca's speech reached speech-dispatcher, which spoke it.
-        gui.wait_until(lambda: "Falsches Zeichen: 44" in self.orca.spoken(),
-                       what="speech-dispatcher to speak the key filter's message")
+        waiting.wait_until(lambda: "Falsches Zeichen: 44" in self.orca.spoken(),
+                           what="speech-dispatcher to speak the key filter's message")
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

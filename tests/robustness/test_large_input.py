@@ -8,12 +8,9 @@ A GTK 2 entry holds at most 65,534 characters and cuts a longer paste there; the
 read back after the paste, and the calculator is fed that.
 """
 
-import os
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
-import tarvel_gui as gui  # noqa: E402
+from harness import dialogs, looks, testcase, waiting, x11
 
 MEGABYTE = 1 << 20
 # A generous bound on a hang, not a speed goal: what a person would still call "at once".
@@ -34,7 +31,7 @@ def message_label(dialog):
     return max(labels, key=lambda label: label.queryText().characterCount)
 
 
-class LargeInputTest(gui.GuiTestCase):
+class LargeInputTest(testcase.GuiTestCase):
 
     def paste(self, name, text):
         """Pastes `text` over the whole text of a box with Ctrl+V; returns what the box holds."""
@@ -44,8 +41,8 @@ class LargeInputTest(gui.GuiTestCase):
             self.app.focus(name)
             self.desktop.key("End", "shift+Home", "ctrl+v")
             # The paste is one insertion: once the length has grown, it is complete.
-            gui.wait_until(lambda: self.app.control(name).queryText().characterCount > before,
-                           timeout=30, what=f"the pasted megabyte in {name}")
+            waiting.wait_until(lambda: self.app.control(name).queryText().characterCount > before,
+                               timeout=30, what=f"the pasted megabyte in {name}")
         finally:
             server.terminate()
             server.wait()
@@ -61,11 +58,11 @@ class LargeInputTest(gui.GuiTestCase):
         button. Collected, so that the rest of a test is checked too."""
         problems = []
         window = self.app.dialog_x_window()
-        x, y, width, height = gui.window_geometry(window)
+        x, y, width, height = x11.window_geometry(window)
         left, right, top, bottom = (int(v) for v in (
-            gui.xprop(window, "_NET_FRAME_EXTENTS") or "0, 0, 0, 0").split(","))
+            x11.xprop(window, "_NET_FRAME_EXTENTS") or "0, 0, 0, 0").split(","))
         frame = (x - left, y - top, width + left + right, height + top + bottom)
-        if not inside(frame, (0, 0) + gui.SCREEN):
+        if not inside(frame, (0, 0) + looks.SCREEN):
             problems.append(f"the dialog's frame {frame} is not on the screen")
         parts = dict(dialog.buttons())
         parts["message"] = message_label(dialog)
@@ -74,7 +71,7 @@ class LargeInputTest(gui.GuiTestCase):
             if not inside(extents, (x, y, width, height)):
                 problems.append(f"the dialog's {name} at {extents} lies outside the dialog at "
                                 f"{x, y, width, height}")
-        if dialog.text() != message + "." + gui.ERROR_TAIL:
+        if dialog.text() != message + "." + dialogs.ERROR_TAIL:
             problems.append("the dialog does not show the whole message")
         if problems:
             self.desktop.screenshot(self.id() + ".dialog")
@@ -87,7 +84,7 @@ class LargeInputTest(gui.GuiTestCase):
         self.desktop.key("Return")
         self.headless.done("eNikBaseConz")
         dialog = app.wait_dialog()
-        gui.wait_until(app.dialog_x_window, what="the error dialog's window")
+        waiting.wait_until(app.dialog_x_window, what="the error dialog's window")
         problems = self.dialog_problems(dialog, f'"{text}" is an invalid float')
         dialog.answer_with_enter()
         app.wait_no_dialog()
@@ -102,7 +99,7 @@ class LargeInputTest(gui.GuiTestCase):
         self.desktop.key("Return")
         self.headless.done("eMixAmt")
         dialog = app.wait_dialog(timeout=PROMPT)
-        gui.wait_until(app.dialog_x_window, timeout=PROMPT, what="the error dialog's window")
+        waiting.wait_until(app.dialog_x_window, timeout=PROMPT, what="the error dialog's window")
         elapsed = time.monotonic() - started
         print(f"error dialog for a pasted megabyte after {elapsed:.2f} s")
         self.assertLess(elapsed, PROMPT, "the error dialog came too late")
@@ -113,13 +110,13 @@ class LargeInputTest(gui.GuiTestCase):
         # OK from the keyboard: the default button takes Enter.
         dialog.answer_with_enter()
         app.wait_no_dialog(timeout=PROMPT)
-        gui.wait_until(app.is_active, what="the main window to be active again")
+        waiting.wait_until(app.is_active, what="the main window to be active again")
 
         # The program goes on: the next editing computes as the calculator does.
         self.edit("eMixAmt", "50")
         self.assert_like_headless(self.headless, "the editing after the megabyte")
         self.assertEqual(self.headless.errors, [quoted], "the calculator's error")
-        self.assertEqual(app.exception_lines(), [gui.EXCEPTION_LINE + quoted],
+        self.assertEqual(app.exception_lines(), [dialogs.EXCEPTION_LINE + quoted],
                          "the error line on standard output quotes the whole text")
         self.desktop.key("alt+F4")
         self.assertEqual(app.wait_exit(), 0, "exit status after closing the window")
@@ -140,4 +137,4 @@ class LargeInputTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

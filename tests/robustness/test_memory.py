@@ -11,17 +11,16 @@ a failure on any report; lsan.supp names the toolkit's own allocations.
 """
 
 import os
-import sys
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
-import tarvel_gui as gui  # noqa: E402
+from harness import catalogue, programs, testcase, waiting
+from harness.app import App
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODE = os.environ.get("TARVEL_MEMORY", "valgrind")
 # Everything is many times slower under memcheck.
 SLOW = 120.0 if MODE == "valgrind" else 30.0
-OWN_CODE = os.path.realpath(gui.TARVEL)
+OWN_CODE = os.path.realpath(programs.TARVEL)
 # Kinds of memcheck error that are faults wherever they happen.
 ACCESS_ERRORS = {"InvalidRead", "InvalidWrite", "InvalidFree", "MismatchedFree", "Overlap",
                  "InvalidMemPool", "FishyValue"}
@@ -68,7 +67,7 @@ def summary(xml_path):
     return (f"reported {kinds or 'nothing'}; suppressed {suppressed or 'nothing'}")
 
 
-class MemoryTest(gui.GuiTestCase):
+class MemoryTest(testcase.GuiTestCase):
 
     def launch(self):
         env = dict(os.environ)
@@ -77,14 +76,15 @@ class MemoryTest(gui.GuiTestCase):
             # that allocated a block.
             env["ASAN_OPTIONS"] = "detect_leaks=1:fast_unwind_on_malloc=0"
             env["LSAN_OPTIONS"] = f"suppressions={HERE}/lsan.supp:print_suppressions=1"
-            return [gui.TARVEL], env
-        os.makedirs(gui.ARTIFACTS, exist_ok=True)
-        self.xml = os.path.join(gui.ARTIFACTS, "memcheck.xml")
+            return [programs.TARVEL], env
+        os.makedirs(programs.ARTIFACTS, exist_ok=True)
+        self.xml = os.path.join(programs.ARTIFACTS, "memcheck.xml")
         return ["valgrind", "--tool=memcheck", "--leak-check=full",
                 "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
                 "--track-origins=no", "--num-callers=40", f"--suppressions={HERE}/gtk.supp",
-                "--xml=yes", f"--xml-file={self.xml}", f"--log-file={gui.ARTIFACTS}/memcheck.log",
-                gui.TARVEL], env
+                "--xml=yes", f"--xml-file={self.xml}",
+                f"--log-file={programs.ARTIFACTS}/memcheck.log",
+                programs.TARVEL], env
 
     def exercise(self, app):
         """Recalculations by Enter, Tab, a label click and the check box; one error dialog,
@@ -97,9 +97,9 @@ class MemoryTest(gui.GuiTestCase):
         app.click_control("cbNullCan")
         self.headless.done("eNullBaseFlow")
         self.headless.click()
-        gui.wait_until(app.checked, timeout=SLOW, what="the check box to be ticked")
+        waiting.wait_until(app.checked, timeout=SLOW, what="the check box to be ticked")
         app.replace_text("eMixAmt", "50")
-        app.click_label(gui.caption("lmixAll"))
+        app.click_label(catalogue.caption("lmixAll"))
         self.headless.set("eMixAmt", "50")
         self.headless.done("eMixAmt")
         self.assert_like_headless(self.headless, "after the recalculations", timeout=SLOW)
@@ -123,7 +123,7 @@ class MemoryTest(gui.GuiTestCase):
         if MODE == "valgrind" and not os.access("/usr/bin/valgrind", os.X_OK):
             self.fail("valgrind is not installed (scripts/setup.sh installs it)")
         command, env = self.launch()
-        self.app = app = gui.App(self.desktop, command=command, env=env,
+        self.app = app = App(self.desktop, command=command, env=env,
                                   start_timeout=SLOW).start()
         self.exercise(app)
         self.desktop.key("alt+F4")
@@ -140,4 +140,4 @@ class MemoryTest(gui.GuiTestCase):
         self.assertEqual(faults, [], "memcheck found:\n  " + "\n  ".join(faults))
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

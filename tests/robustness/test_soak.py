@@ -16,21 +16,16 @@ TARVEL_SOAK_ACTIONS sets the number of steps (default 1000), TARVEL_SOAK_SEED th
 
 import os
 import random
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
-import tarvel_gui as gui  # noqa: E402
+from harness import catalogue, dialogs, looks, programs, testcase, waiting
+from harness.desktop import Desktop
+from harness.headless import Headless
 
 ACTIONS = int(os.environ.get("TARVEL_SOAK_ACTIONS", "1000"))
 SEED = int(os.environ.get("TARVEL_SOAK_SEED", "1215"))
 
-# The boxes typed into: the numeric input boxes, with the key filter, and the free text box.
-INPUTS = gui.INPUTS
-TYPED_INTO = gui.INPUTS + gui.FREE_TEXTS
 CHECK = "cbNullCan"
-# Labels whose caption never changes, to click on.
-LABELS = sorted({c["text"] for c in gui.CATALOGUE if c["kind"] == "label" and c["field"] is None})
 # Characters typed, weighted towards what makes numbers; the filter refuses some of them.
 TYPED = "0123456789" * 3 + "..AA" + "-e, x+ä"
 PASTES = ["12", "-3,5", " 7 ", "1e3", "0.5", "abc", "1e4000", "A", "\t5", "-0", "150",
@@ -45,17 +40,28 @@ MESSAGE_ANSWERS = ["OK", "Return", "Escape", "alt+F4"]
 def filter_message(text, sel_start, key):
     """The key filter's message for `key` typed into a numeric box, or None to let it in. A
     character outside 7-bit ASCII reaches the filter as "?"."""
-    return gui.key_complaint(text, sel_start, ord(key) if ord(key) < 128 else ord("?"))
+    return catalogue.key_complaint(text, sel_start, ord(key) if ord(key) < 128 else ord("?"))
 
 
-class SoakTest(gui.GuiTestCase):
+class SoakTest(testcase.GuiTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The boxes typed into: the numeric input boxes, with the key filter, and the free text
+        # box.
+        cls.inputs = catalogue.INPUTS
+        cls.typed_into = catalogue.INPUTS + catalogue.FREE_TEXTS
+        # Labels whose caption never changes, to click on.
+        cls.labels = sorted({c["text"] for c in catalogue.CATALOGUE
+                             if c["kind"] == "label" and c["field"] is None})
 
     def setUp(self):
         super().setUp()
         self.rng = random.Random(SEED)
-        self.calc = gui.Headless()
-        os.makedirs(gui.ARTIFACTS, exist_ok=True)
-        self.log_path = os.path.join(gui.ARTIFACTS, f"soak-{SEED}.log")
+        self.calc = Headless()
+        os.makedirs(programs.ARTIFACTS, exist_ok=True)
+        self.log_path = os.path.join(programs.ARTIFACTS, f"soak-{SEED}.log")
         self.log_file = open(self.log_path, "w", encoding="utf-8")  # noqa: SIM115
         self.steps = []
         self.typed = set()
@@ -65,7 +71,7 @@ class SoakTest(gui.GuiTestCase):
 
     def tearDown(self):
         self.log_file.close()
-        with open(os.path.join(gui.ARTIFACTS, f"soak-{SEED}.script"), "w",
+        with open(os.path.join(programs.ARTIFACTS, f"soak-{SEED}.script"), "w",
                   encoding="utf-8") as script:
             script.write("\n".join(self.calc.script + ["dump"]) + "\n")
         if self.clip_server:
@@ -95,13 +101,13 @@ class SoakTest(gui.GuiTestCase):
         return value, text.caretOffset, text.caretOffset
 
     def visible_tab_order(self):
-        hidden = set(gui.HIDEABLE) if self.checked else set()
-        return [name for name in gui.TAB_ORDER if name not in hidden]
+        hidden = set(catalogue.HIDEABLE) if self.checked else set()
+        return [name for name in catalogue.TAB_ORDER if name not in hidden]
 
-    def wait(self, probe, what, timeout=gui.TIMEOUT):
+    def wait(self, probe, what, timeout=waiting.TIMEOUT):
         try:
-            return gui.wait_until(probe, timeout=timeout, what=what)
-        except gui.GuiError as error:
+            return waiting.wait_until(probe, timeout=timeout, what=what)
+        except waiting.GuiError as error:
             self.fail_step(str(error))
 
     def compare(self, context):
@@ -114,7 +120,7 @@ class SoakTest(gui.GuiTestCase):
             texts.pop(name, None)
 
         def diff():
-            found = gui.differences(self.app.texts(), texts)
+            found = testcase.differences(self.app.texts(), texts)
             found += [f"{name} visible {not value}" for name, value in visible.items()
                       if self.app.visible(name) != value]
             if self.app.checked(CHECK) != checked[CHECK]:
@@ -122,8 +128,8 @@ class SoakTest(gui.GuiTestCase):
             return found
 
         try:
-            gui.wait_until(lambda: not diff(), what="the calculator's results")
-        except gui.GuiError:
+            waiting.wait_until(lambda: not diff(), what="the calculator's results")
+        except waiting.GuiError:
             self.fail_step(f"{context}: the window differs from the calculator:\n  "
                            + "\n  ".join(diff()))
         self.no_dialog_now(context)
@@ -139,7 +145,7 @@ class SoakTest(gui.GuiTestCase):
         how = self.rng.choice(answers)
         if how == "OK":
             x, y = self.app.centre(dialog.buttons()["OK"])
-            if not (0 <= x < gui.SCREEN[0] and 0 <= y < gui.SCREEN[1]):
+            if not (0 <= x < looks.SCREEN[0] and 0 <= y < looks.SCREEN[1]):
                 # Noted, and answered from the keyboard so that the run goes on.
                 self.problems.append(f"step {len(self.steps)}: the OK button of the dialog "
                                      f"saying {seen[:60]!r}... lies off the screen at {x}, {y}")
@@ -147,8 +153,8 @@ class SoakTest(gui.GuiTestCase):
         self.log(f"  answered with {how}")
         try:
             dialog.answer(how)
-            gui.wait_until(self.app.is_active, what="the main window to be active again")
-        except gui.GuiError as error:
+            waiting.wait_until(self.app.is_active, what="the main window to be active again")
+        except waiting.GuiError as error:
             self.fail_step(f"answering the dialog with {how}: {error}")
 
     def no_dialog_now(self, context):
@@ -161,7 +167,7 @@ class SoakTest(gui.GuiTestCase):
         """An editing done of `name` holding `text` caused by `action`; True if it raised the
         conversion error (answered by now). Without `compare` the caller checks the results
         once the rest of the action has landed."""
-        if name not in INPUTS:
+        if name not in self.inputs:
             return False
         self.log(f"  done {name} holding {text!r}")
         self.typed.discard(name)
@@ -169,7 +175,7 @@ class SoakTest(gui.GuiTestCase):
         self.calc.done(name)
         error = self.calculated()
         if error:
-            self.answer(error + "." + gui.ERROR_TAIL, ERROR_ANSWERS)
+            self.answer(error + "." + dialogs.ERROR_TAIL, ERROR_ANSWERS)
             return True
         if compare:
             self.compare(f"{action} in {name}")
@@ -188,7 +194,7 @@ class SoakTest(gui.GuiTestCase):
         self.calc.click(CHECK)
         error = self.calculated()
         if error:
-            self.answer(error + "." + gui.ERROR_TAIL, ERROR_ANSWERS)
+            self.answer(error + "." + dialogs.ERROR_TAIL, ERROR_ANSWERS)
         self.compare("the click of the check box")
 
     def refocus(self):
@@ -200,7 +206,7 @@ class SoakTest(gui.GuiTestCase):
     def changed(self, name, after):
         """The text of `name` should now be `after`, typed by the user."""
         self.wait(lambda: self.app.text(name) == after, f"{name} to show {after!r}")
-        if name in INPUTS:
+        if name in self.inputs:
             self.typed.add(name)
 
     def type_key(self, key):
@@ -212,20 +218,20 @@ class SoakTest(gui.GuiTestCase):
             return
         text, start, end = self.box_state(name)
         self.log(f"type {key!r} into {name} holding {text!r} [{start}:{end}]")
-        gui.Desktop.type(key)
-        if name in INPUTS:
+        Desktop.type(key)
+        if name in self.inputs:
             message = filter_message(text, start, key)
             if message:
                 self.answer(message, MESSAGE_ANSWERS)
                 self.wait(lambda: self.app.text(name) == text, f"{name} to keep {text!r}")
                 return
-        after = text[:start] + key + text[end:] if name in TYPED_INTO else text
+        after = text[:start] + key + text[end:] if name in self.typed_into else text
         self.changed(name, after)
 
     def retype(self):
         """Selects the whole text of an input box from the keyboard and types a number."""
         name = self.focus
-        if name not in INPUTS:
+        if name not in self.inputs:
             return
         text = self.app.text(name)
         self.log(f"select all of {name} holding {text!r}")
@@ -242,7 +248,7 @@ class SoakTest(gui.GuiTestCase):
         text, start, end = self.box_state(name)
         self.log(f"BackSpace in {name} holding {text!r} [{start}:{end}]")
         self.desktop.key("BackSpace")
-        if name not in TYPED_INTO:
+        if name not in self.typed_into:
             after = text
         elif start != end:
             after = text[:start] + text[end:]
@@ -266,7 +272,7 @@ class SoakTest(gui.GuiTestCase):
         text, start, end = self.box_state(name)
         self.log(f"paste {clip!r} into {name} holding {text!r} [{start}:{end}]")
         self.desktop.key("ctrl+v")
-        after = text[:start] + clip + text[end:] if name in TYPED_INTO else text
+        after = text[:start] + clip + text[end:] if name in self.typed_into else text
         self.changed(name, after)
 
     def caret(self):
@@ -289,7 +295,7 @@ class SoakTest(gui.GuiTestCase):
         self.desktop.key("Return")
         if self.editing_done(name, text, "Return"):
             self.refocus()
-        elif name in INPUTS:
+        elif name in self.inputs:
             # The chain may have written the box back.
             whole = len(self.app.text(name))
             if whole:
@@ -320,14 +326,14 @@ class SoakTest(gui.GuiTestCase):
                           f"{self.focus}'s whole text selected after {key}")
 
     def click_label(self):
-        caption = self.rng.choice(LABELS)
+        caption = self.rng.choice(self.labels)
         name = self.focus
         text = self.app.text(name) if name != CHECK else ""
         self.log(f"click on the label {caption!r}, the focus in {name} holding {text!r}")
         self.desktop.click(*self.label_places[caption])
         if self.editing_done(name, text, f"a click on {caption!r}"):
             self.refocus()
-        elif name in INPUTS:
+        elif name in self.inputs:
             self.wait(lambda: self.app.has_focus(name), f"the focus to stay in {name}")
 
     def click_box(self):
@@ -366,9 +372,9 @@ class SoakTest(gui.GuiTestCase):
         self.log(f"seed {SEED}, {ACTIONS} steps")
         print(f"seed {SEED}, {ACTIONS} steps, log {self.log_path}")
         app = self.start()
-        self.places = {name: app.centre(app.control(name)) for name in gui.TAB_ORDER}
+        self.places = {name: app.centre(app.control(name)) for name in catalogue.TAB_ORDER}
         self.label_places = {caption: app.centre(app.labels(caption)[0])
-                             for caption in LABELS}
+                             for caption in self.labels}
         self.checked = False
         self.focus = self.wait(app.focused, "the first focus")
         steps = [(self.type_key, 30), (self.backspace, 6), (self.paste, 5), (self.caret, 5),
@@ -401,4 +407,4 @@ class SoakTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

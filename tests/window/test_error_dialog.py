@@ -5,13 +5,13 @@ and its close button, the exit status and the line on standard output."""
 
 import os
 
-import tarvel_gui as gui
+from harness import dialogs, programs, testcase, waiting, x11
 
 EMPTY_LINE = 'TApplication.HandleException "" is an invalid float'
-EMPTY_TEXT = '"" is an invalid float.' + gui.ERROR_TAIL
+EMPTY_TEXT = '"" is an invalid float.' + dialogs.ERROR_TAIL
 
 
-class ErrorDialogTest(gui.GuiTestCase):
+class ErrorDialogTest(testcase.GuiTestCase):
 
     def raise_empty_box_error(self):
         """Empties eNikBaseConz and presses Enter; returns the error dialog."""
@@ -20,17 +20,17 @@ class ErrorDialogTest(gui.GuiTestCase):
         self.headless.set("eNikBaseConz", "")
         self.headless.done("eNikBaseConz")
         dialog = self.app.wait_dialog()
-        gui.wait_until(self.app.exception_lines, timeout=2,
-                       what="the error line on standard output when the dialog shows")
+        waiting.wait_until(self.app.exception_lines, timeout=2,
+                           what="the error line on standard output when the dialog shows")
         return dialog
 
     def test_text_title_buttons_and_ok_goes_on_with_the_window_as_left(self):
         app = self.start()
         dialog = self.raise_empty_box_error()
         self.assertEqual(dialog.text(), EMPTY_TEXT, "the error dialog's text")
-        window = gui.wait_until(app.dialog_x_window, what="the error dialog's X window")
-        title = os.path.splitext(os.path.basename(gui.TARVEL))[0]
-        self.assertEqual(gui.xprop(window, "_NET_WM_NAME"), f'"{title}"',
+        window = waiting.wait_until(app.dialog_x_window, what="the error dialog's X window")
+        title = os.path.splitext(os.path.basename(programs.TARVEL))[0]
+        self.assertEqual(x11.xprop(window, "_NET_WM_NAME"), f'"{title}"',
                          "the error dialog's title is the executable's name")
         self.assertEqual(sorted(dialog.buttons()), ["Cancel", "OK"], "the dialog's buttons")
         self.assertTrue(dialog.has_icon(), "the error dialog shows an icon")
@@ -75,10 +75,10 @@ class ErrorDialogTest(gui.GuiTestCase):
             holder.wait()
         self.desktop.key("Return")
         dialog = app.wait_dialog()
-        self.assertEqual(dialog.text(), f'"{pasted}" is an invalid float.' + gui.ERROR_TAIL)
-        gui.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
+        self.assertEqual(dialog.text(), f'"{pasted}" is an invalid float.' + dialogs.ERROR_TAIL)
+        waiting.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
         self.assertEqual(app.exception_lines(),
-                         [f'{gui.EXCEPTION_LINE}"{pasted}" is an invalid float'])
+                         [f'{dialogs.EXCEPTION_LINE}"{pasted}" is an invalid float'])
         dialog.click("OK")
         app.wait_no_dialog()
 
@@ -98,4 +98,4 @@ class ErrorDialogTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

@@ -9,7 +9,7 @@ every text whole and uncovered, every box tall enough for its digits, no overlap
 designed ones, yellow input boxes, legible texts, the window on the screen, and one
 recalculation with the headless calculator's result.
 
-A process can serve one desktop only (see tarvel_gui.Desktop), so the test runs this module
+A process can serve one desktop only (see harness.desktop.Desktop), so the test runs this module
 once more for each desktop of the table, with TARVEL_DESKTOP naming it.
 """
 
@@ -18,38 +18,38 @@ import subprocess
 import sys
 import unittest
 
-import tarvel_gui as gui
-import window_view
+from harness import looks, programs, sight, testcase
+from harness.desktop import shared_desktop
 
 UHD = (3840, 2160)  # the other desktops have the tests' usual 1920 by 1080 screen
 
 # The desktops, by name: what their settings daemon announces, on what screen.
 DESKTOPS = {
-    "default-96": gui.Look(None, 96),
-    "default-120": gui.Look(None, 120),
-    "default-144": gui.Look(None, 144),
-    "default-192": gui.Look(None, 192, screen=UHD),
-    "default-sans14": gui.Look(None, 96, "Sans 14"),
-    "adwaita-96": gui.Look("Adwaita", 96),
-    "adwaita-144": gui.Look("Adwaita", 144),
-    "adwaita-dark-96": gui.Look("Adwaita-dark", 96),
-    "adwaita-dark-144": gui.Look("Adwaita-dark", 144),
-    "highcontrast-96": gui.Look("HighContrast", 96),
-    "highcontrast-144": gui.Look("HighContrast", 144),
-    "menta-96": gui.Look("Menta", 96),
+    "default-96": looks.Look(None, 96),
+    "default-120": looks.Look(None, 120),
+    "default-144": looks.Look(None, 144),
+    "default-192": looks.Look(None, 192, screen=UHD),
+    "default-sans14": looks.Look(None, 96, "Sans 14"),
+    "adwaita-96": looks.Look("Adwaita", 96),
+    "adwaita-144": looks.Look("Adwaita", 144),
+    "adwaita-dark-96": looks.Look("Adwaita-dark", 96),
+    "adwaita-dark-144": looks.Look("Adwaita-dark", 144),
+    "highcontrast-96": looks.Look("HighContrast", 96),
+    "highcontrast-144": looks.Look("HighContrast", 144),
+    "menta-96": looks.Look("Menta", 96),
 }
 
-class DesktopTest(gui.GuiTestCase):
+class DesktopTest(testcase.GuiTestCase):
     """One desktop of the table, named by TARVEL_DESKTOP."""
 
     look = None
 
     @classmethod
     def setUpClass(cls):
-        if not os.access(gui.TARVEL, os.X_OK):
-            raise unittest.SkipTest(f"{gui.TARVEL} is not built")
+        if not os.access(programs.TARVEL, os.X_OK):
+            raise unittest.SkipTest(f"{programs.TARVEL} is not built")
         cls.look = DESKTOPS[os.environ["TARVEL_DESKTOP"]]
-        cls.desktop = gui.shared_desktop(cls.look)
+        cls.desktop = shared_desktop(cls.look)
 
     def test_window_whole_and_legible(self):
         app = self.start()
@@ -70,7 +70,7 @@ class DesktopTest(gui.GuiTestCase):
         self.desktop.move_mouse(0, 0)
         app.settle()
 
-        view = window_view.look_at(app, self.look.theme, (0, 0, *self.look.screen))
+        view = sight.look_at(app, self.look.theme, (0, 0, *self.look.screen))
         problems = {**view.problems, "recalculation": recalculation}
         print(f"\n{self.look}: {view.summary()}; recalculation {len(recalculation) or 'ok'}")
         found = [f"{check}: {problem}" for check, found in problems.items() for problem in found]
@@ -82,8 +82,9 @@ class DesktopsTest(unittest.TestCase):
     """Runs DesktopTest on each desktop of the table, one process each."""
 
     def test_every_desktop(self):
+        programs.require(programs.TARVEL)
         # The designed window is read once, by the first desktop's process, for all of them.
-        overlaps = os.path.join(gui.ARTIFACTS, "designed-overlaps.json")
+        overlaps = os.path.join(programs.ARTIFACTS, "designed-overlaps.json")
         if os.path.exists(overlaps):
             os.remove(overlaps)
         for name, look in DESKTOPS.items():
@@ -105,4 +106,4 @@ if __name__ == "__main__":
         sys.argv[1:] = ["DesktopTest"]
     else:
         sys.argv[1:] = ["DesktopsTest"]
-    gui.main()
+    testcase.main()

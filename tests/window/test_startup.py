@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import time
 
-import tarvel_gui as gui
+from harness import catalogue, programs, testcase, waiting, x11
+from harness.headless import Headless
 
 # Motif window-manager hints: bits of the functions and decorations fields.
 MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close": 32}
@@ -36,22 +37,22 @@ def mwm_set(value, bits):
     return set(bits) - granted if value & MWM_ALL else granted
 
 
-class StartupTest(gui.GuiTestCase):
+class StartupTest(testcase.GuiTestCase):
 
     def test_frame_is_a_fixed_size_dialog_frame_named_tarvel(self):
         app = self.start()
         window = app.window
         for prop in ("_NET_WM_NAME", "WM_NAME"):
-            self.assertEqual(gui.xprop(window, prop), '"Tarvel"', f"window title in {prop}")
+            self.assertEqual(x11.xprop(window, prop), '"Tarvel"', f"window title in {prop}")
 
-        x, y, width, height = gui.window_geometry(window)
+        x, y, width, height = x11.window_geometry(window)
         self.assertEqual((width, height), (577, 517), "client area (width, height)")
 
-        hints = gui.xprop(window, "WM_NORMAL_HINTS") or ""
+        hints = x11.xprop(window, "WM_NORMAL_HINTS") or ""
         self.assertIn("minimum size: 577 by 517", hints, "WM_NORMAL_HINTS: " + hints)
         self.assertIn("maximum size: 577 by 517", hints, "WM_NORMAL_HINTS: " + hints)
 
-        motif = gui.xprop(window, "_MOTIF_WM_HINTS")
+        motif = x11.xprop(window, "_MOTIF_WM_HINTS")
         self.assertIsNotNone(motif, "_MOTIF_WM_HINTS is not set")
         flags, functions, decorations = (int(v, 16) for v in motif.split(",")[:3])
         self.assertEqual(flags & 3, 3, f"_MOTIF_WM_HINTS {motif}: functions and decorations")
@@ -61,20 +62,20 @@ class StartupTest(gui.GuiTestCase):
                          {"border", "title", "menu", "minimize"},
                          f"decorations in _MOTIF_WM_HINTS {motif}")
 
-        self.assertEqual(gui.xprop(window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL")
-        self.assertIsNone(gui.xprop(window, "WM_TRANSIENT_FOR"), "an ordinary top-level window")
-        state = gui.xprop(window, "_NET_WM_STATE") or ""
+        self.assertEqual(x11.xprop(window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL")
+        self.assertIsNone(x11.xprop(window, "WM_TRANSIENT_FOR"), "an ordinary top-level window")
+        state = x11.xprop(window, "_NET_WM_STATE") or ""
         self.assertNotIn("ABOVE", state, "not a stay-on-top window")
 
         # What the window manager made of it: it can be moved, minimised and closed only.
-        actions = gui.xprop(window, "_NET_WM_ALLOWED_ACTIONS") or ""
+        actions = x11.xprop(window, "_NET_WM_ALLOWED_ACTIONS") or ""
         for action in ("MOVE", "MINIMIZE", "CLOSE"):
             self.assertIn("_NET_WM_ACTION_" + action, actions, "allowed actions")
         for action in ("RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"):
             self.assertNotIn("_NET_WM_ACTION_" + action, actions, "allowed actions")
 
         # The requested position 1068, 127 fits the screen, so the window manager keeps it.
-        left, _, top, _ = (int(v) for v in gui.xprop(window, "_NET_FRAME_EXTENTS").split(","))
+        left, _, top, _ = (int(v) for v in x11.xprop(window, "_NET_FRAME_EXTENTS").split(","))
         self.assertIn((1068, 127), [(x - left, y - top), (x, y)],
                       f"window position: client at {(x, y)}, frame at {(x - left, y - top)}")
 
@@ -85,7 +86,7 @@ class StartupTest(gui.GuiTestCase):
                          "the text of eNikBaseConz is selected when the window is first shown")
         self.assert_like_headless(self.headless, "after start-up")
         self.assertFalse(app.checked("cbNullCan"), "cbNullCan is not ticked")
-        for name in gui.HIDEABLE:
+        for name in catalogue.HIDEABLE:
             self.assertTrue(app.visible(name), f"{name} is visible")
         # The designed texts of the input boxes are never written back at start-up.
         self.assert_texts({"eNikBaseConz": "20", "eNikBasePG": "100", "eNikBaseConzDest": "0",
@@ -107,13 +108,13 @@ class StartupTest(gui.GuiTestCase):
                 ("lFlvMax", "Max. Aroma"), ("eNikBaseConz", None)):
             self.desktop.move_mouse(*app.centre(app.control(name)))
             if hint:
-                gui.wait_until(app.tooltip_showing, what=f"the hint of {name}")
+                waiting.wait_until(app.tooltip_showing, what=f"the hint of {name}")
                 self.assertEqual(app.control(name).description, hint, f"the hint of {name}")
             else:
                 time.sleep(1.5)  # well past the toolkit's tooltip delay
                 self.assertFalse(app.tooltip_showing(), f"{name} shows a hint")
             self.desktop.move_mouse(5, 5)
-            gui.wait_until(lambda: not app.tooltip_showing(), what="the hint to go")
+            waiting.wait_until(lambda: not app.tooltip_showing(), what="the hint to go")
 
     def test_window_icon_is_the_application_icon(self):
         app = self.start()
@@ -123,8 +124,8 @@ class StartupTest(gui.GuiTestCase):
         app = self.start()
         sizes = [16, 22, 24, 32, 48]
 
-        out = gui.run(["xprop", "-len", "10000000", "-id", str(app.window), "-f",
-                       "_NET_WM_ICON", "32c", " = $0+", "_NET_WM_ICON"])
+        out = waiting.run(["xprop", "-len", "10000000", "-id", str(app.window), "-f",
+                           "_NET_WM_ICON", "32c", " = $0+", "_NET_WM_ICON"])
         values = [int(v) for v in out.split("=", 1)[1].split(",")]
         images = {}
         while len(values) >= 2:
@@ -139,9 +140,9 @@ class StartupTest(gui.GuiTestCase):
                     continue  # the drawing itself, checked above
                 with self.subTest(size=size):
                     png = os.path.join(folder, f"{size}.png")
-                    gui.run(["rsvg-convert", f"--width={size}", f"--height={size}",
-                             f"--output={png}", svg])
-                    _, _, rendered = gui.argb_pixels(png)
+                    waiting.run(["rsvg-convert", f"--width={size}", f"--height={size}",
+                                 f"--output={png}", svg])
+                    _, _, rendered = testcase.argb_pixels(png)
                     self.assertEqual(len(images[(size, size)]), size * size)
                     self.assertEqual(images[(size, size)], rendered,
                                      f"the {size}-pixel icon is the drawing in tarvel.svg")
@@ -160,7 +161,7 @@ class StartupTest(gui.GuiTestCase):
                     app.click_title_bar(from_right=10)
                 self.assertEqual(app.wait_exit(), 0, f"exit status after closing with {how}")
                 self.assertEqual(app.exception_lines(), [], "no error on the way out")
-                self.headless = gui.Headless()
+                self.headless = Headless()
 
     def test_the_end_of_the_session_ends_the_program(self):
         # The X server goes away under the running program (a logout ends it, a crash kills
@@ -181,19 +182,19 @@ class StartupTest(gui.GuiTestCase):
             env = dict(os.environ, DISPLAY=":" + pipe.readline().strip())
         app = None
         try:
-            app = subprocess.Popen([gui.TARVEL], env=env, stdin=subprocess.DEVNULL,
+            app = subprocess.Popen([programs.TARVEL], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            gui.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tarvel$",
-                     "windowfocus", "--sync"], env=env, timeout=gui.TIMEOUT)
+            waiting.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tarvel$",
+                         "windowfocus", "--sync"], env=env, timeout=waiting.TIMEOUT)
             if keys:
-                gui.run(["xdotool", "key", "--delay", "20", *keys], env=env)
+                waiting.run(["xdotool", "key", "--delay", "20", *keys], env=env)
             # The program answers for its selection: it has taken every key.
-            gui.wait_until(lambda: gui.run(["xclip", "-o", "-selection", "primary"], env=env,
-                                           check=False, timeout=5) == selected,
-                           what=f"the program to hold {selected!r} as the selection")
+            waiting.wait_until(lambda: waiting.run(["xclip", "-o", "-selection", "primary"],
+                                                   env=env, check=False, timeout=5) == selected,
+                               what=f"the program to hold {selected!r} as the selection")
             cpu_before = cpu_seconds(app.pid)
             server.send_signal(how)
-            server.wait(timeout=gui.TIMEOUT)
+            server.wait(timeout=waiting.TIMEOUT)
             # Gone within a second; the process stays readable, as a zombie, until reaped.
             deadline = time.monotonic() + 1
             while process_state(app.pid) != "Z" and time.monotonic() < deadline:
@@ -220,9 +221,9 @@ class StartupTest(gui.GuiTestCase):
     def test_a_resource_missing_from_the_build_is_said_on_standard_error(self):
         # The same program linked with no resources: Initialize finds no icon "MAINICON".
         program = os.environ.get("TARVEL_WITHOUT_RESOURCES", os.path.join(
-            os.path.dirname(gui.TARVEL), "tests", "gui", "tarvel-without-resources"))
+            os.path.dirname(programs.TARVEL), "tests", "gui", "tarvel-without-resources"))
         result = subprocess.run([program], capture_output=True, text=True,
-                                stdin=subprocess.DEVNULL, timeout=gui.TIMEOUT, check=False)
+                                stdin=subprocess.DEVNULL, timeout=waiting.TIMEOUT, check=False)
         self.assertEqual(result.returncode, 1, f"exit status; standard error: {result.stderr!r}")
         self.assertIn("tarvel-without-resources: Resource MAINICON not found",
                       result.stderr.splitlines())
@@ -230,4 +231,4 @@ class StartupTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

@@ -9,10 +9,11 @@ import os
 import re
 import unittest
 
-import tarvel_gui as gui
+from harness import catalogue, programs
+from harness.headless import Headless
 
-README = os.path.join(gui._SOURCE_ROOT, "window", "README.md")  # noqa: SLF001
-STARTUP = os.path.join(gui._SOURCE_ROOT, "bench", "startup")  # noqa: SLF001
+README = os.path.join(programs.SOURCE_ROOT, "window", "README.md")
+STARTUP = os.path.join(programs.SOURCE_ROOT, "bench", "startup")
 
 
 class CatalogueTest(unittest.TestCase):
@@ -20,11 +21,11 @@ class CatalogueTest(unittest.TestCase):
     def test_readme_names_every_named_control_as_the_catalogue_does(self):
         with open(README, encoding="utf-8") as readme:
             rows = dict(re.findall(r"^\| `(\w+)` \| (.+?) \|$", readme.read(), re.M))
-        self.assertEqual(sorted(rows), sorted(gui.ACCESSIBLE_NAMES))
-        for name, accessible in gui.ACCESSIBLE_NAMES.items():
+        self.assertEqual(sorted(rows), sorted(catalogue.ACCESSIBLE_NAMES))
+        for name, accessible in catalogue.ACCESSIBLE_NAMES.items():
             with self.subTest(control=name):
                 # A label of the field set is named with the number it shows.
-                if gui.catalogued(name)["kind"] == "label":
+                if catalogue.catalogued(name)["kind"] == "label":
                     self.assertTrue(rows[name].startswith(accessible + " "), rows[name])
                 else:
                     self.assertEqual(rows[name], accessible)
@@ -41,12 +42,12 @@ class StartupBenchmarkTest(unittest.TestCase):
         at = 0
         for tabs, typed in re.findall(r'Tabs\((\d+)\);\s*Type\("(\w+)"\);', code):
             at += int(tabs)
-            self.assertIn(gui.TAB_ORDER[at], gui.INPUTS, f"{typed!r} typed")
+            self.assertIn(catalogue.TAB_ORDER[at], catalogue.INPUTS, f"{typed!r} typed")
         # Each scenario goes back with Shift+Tab from the amount of null base to its box.
-        self.assertEqual(gui.TAB_ORDER[at], "eNullBaseMix")
+        self.assertEqual(catalogue.TAB_ORDER[at], "eNullBaseMix")
         back = dict(re.findall(r'\{"(\w+)", (\d+), \{', code))
-        self.assertEqual(gui.TAB_ORDER[at - int(back["null"])], "eNullBasePG")
-        self.assertEqual(gui.TAB_ORDER[at - int(back["nik"])], "eNikBaseConzDest")
+        self.assertEqual(catalogue.TAB_ORDER[at - int(back["null"])], "eNullBasePG")
+        self.assertEqual(catalogue.TAB_ORDER[at - int(back["nik"])], "eNikBaseConzDest")
 
 
 class HeadlessTextsTest(unittest.TestCase):
@@ -55,7 +56,7 @@ class HeadlessTextsTest(unittest.TestCase):
         # Each text fails to convert, so the calculator's error message quotes it back too.
         for text in ("1\\2", "\\x41", "\tA", "A\n", "a\rb", "\x01\x7f", "\\", "Qualität \\n"):
             with self.subTest(text=text):
-                headless = gui.Headless()
+                headless = Headless()
                 headless.set("eNikBaseConz", text)
                 headless.done("eNikBaseConz")
                 texts, _, _ = headless.dump()

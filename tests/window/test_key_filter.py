@@ -3,7 +3,7 @@
 """The key filter of the numeric input boxes, typed with real key events, and its message
 dialog; paste, copy and the free text box eFlvBrand."""
 
-import tarvel_gui as gui
+from harness import dialogs, testcase, waiting, x11
 
 BOX = "eNikBaseConzDest"
 
@@ -65,7 +65,7 @@ GERMAN_TABLE = [
 CLOSERS = ["OK", "Return", "Escape", "alt+F4"]
 
 
-class KeyFilterTest(gui.GuiTestCase):
+class KeyFilterTest(testcase.GuiTestCase):
 
     def prepare(self, text, caret, box=BOX):
         self.app.replace_text(box, text)
@@ -86,7 +86,7 @@ class KeyFilterTest(gui.GuiTestCase):
                 failure = self.key_row(before, caret, key, message, after, closer,
                                        check_dialog=message is not None and not dialog_checked)
                 dialog_checked = dialog_checked or message is not None
-            except gui.GuiError as error:
+            except waiting.GuiError as error:
                 failure = str(error)
                 self.desktop.screenshot(f"{self.id()}.row{number}")
                 for dialog in app.dialogs():
@@ -123,7 +123,7 @@ class KeyFilterTest(gui.GuiTestCase):
                 dialogs[0].answer("OK")
         try:
             app.wait_text(box, after, timeout=2)
-        except gui.GuiError:
+        except waiting.GuiError:
             pass
         text = app.text(box)
         if seen != message or text != after:
@@ -136,8 +136,8 @@ class KeyFilterTest(gui.GuiTestCase):
         return None
 
     def test_a_german_keyboard(self):
-        gui.run(["setxkbmap", "de", "-option", "compose:menu"])
-        gui.run(["xdotool", "key", "Num_Lock"])
+        waiting.run(["setxkbmap", "de", "-option", "compose:menu"])
+        waiting.run(["xdotool", "key", "Num_Lock"])
         try:
             self.start()
             failures = []
@@ -145,7 +145,7 @@ class KeyFilterTest(gui.GuiTestCase):
                 try:
                     failure = self.key_row(before, caret, keys, message, after, "OK",
                                            check_dialog=False, box=box)
-                except gui.GuiError as error:
+                except waiting.GuiError as error:
                     failure = str(error)
                     for dialog in self.app.dialogs():
                         dialog.answer("OK")
@@ -155,16 +155,16 @@ class KeyFilterTest(gui.GuiTestCase):
                 self.fail("\n  ".join(["on a German keyboard:", *failures]))
         finally:
             # Back to the desktop's US keyboard, with the keys the other tests add to it.
-            gui.run(["xdotool", "key", "Num_Lock"])
-            gui.run(["setxkbmap", "-option", "", "us"])
+            waiting.run(["xdotool", "key", "Num_Lock"])
+            waiting.run(["setxkbmap", "-option", "", "us"])
             self.desktop.map_extra_keys()
 
     def check_message_dialog(self, dialog):
         self.assertEqual(list(dialog.buttons()), ["OK"], "the message dialog's buttons")
         self.assertTrue(dialog.has_icon(), "the message dialog shows an icon")
-        window = gui.wait_until(self.app.dialog_x_window, what="the message dialog's X window")
+        window = waiting.wait_until(self.app.dialog_x_window, what="the message dialog's X window")
         for prop in ("_NET_WM_NAME", "WM_NAME"):
-            self.assertIn(gui.xprop(window, prop), (None, ""),
+            self.assertIn(x11.xprop(window, prop), (None, ""),
                           f"the message dialog's title ({prop}) is empty")
 
     def test_ctrl_c_ctrl_x_and_ctrl_a_do_nothing_else(self):
@@ -205,7 +205,7 @@ class KeyFilterTest(gui.GuiTestCase):
         # The pasted text reaches the conversion when the editing is done.
         self.desktop.key("Return")
         dialog = app.wait_dialog()
-        self.assertEqual(dialog.text(), '"12-3,5" is an invalid float.' + gui.ERROR_TAIL)
+        self.assertEqual(dialog.text(), '"12-3,5" is an invalid float.' + dialogs.ERROR_TAIL)
         dialog.click("OK")
         app.wait_no_dialog()
 
@@ -215,11 +215,11 @@ class KeyFilterTest(gui.GuiTestCase):
         app.replace_text("eFlvBrand", text)
         self.assert_no_error("typing into eFlvBrand")
         self.desktop.key("ctrl+a")
-        gui.wait_until(lambda: app.selection("eFlvBrand") == (0, len(text)),
-                       what="Ctrl+A to select the whole text of eFlvBrand")
+        waiting.wait_until(lambda: app.selection("eFlvBrand") == (0, len(text)),
+                           what="Ctrl+A to select the whole text of eFlvBrand")
         self.desktop.key("ctrl+c")
-        gui.wait_until(lambda: self.desktop.clipboard() == text,
-                       what="Ctrl+C to copy the text of eFlvBrand")
+        waiting.wait_until(lambda: self.desktop.clipboard() == text,
+                           what="Ctrl+C to copy the text of eFlvBrand")
         self.desktop.key("Return", "Tab")
         self.assert_no_error("Enter and Tab in eFlvBrand")
         self.assert_like_headless(self.headless, "eFlvBrand is read by no calculation")
@@ -235,8 +235,8 @@ class KeyFilterTest(gui.GuiTestCase):
         self.headless.set("eNikBaseConz", "A5")
         self.headless.done("eNikBaseConz")
         dialog = app.wait_dialog()
-        self.assertEqual(dialog.text(), '"A5" is an invalid float.' + gui.ERROR_TAIL)
-        gui.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
+        self.assertEqual(dialog.text(), '"A5" is an invalid float.' + dialogs.ERROR_TAIL)
+        waiting.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
         self.assertEqual(app.exception_lines(),
                          ['TApplication.HandleException "A5" is an invalid float'])
         dialog.click("OK")
@@ -245,4 +245,4 @@ class KeyFilterTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

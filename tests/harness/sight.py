@@ -10,12 +10,20 @@ import os
 import subprocess
 import sys
 
-import tarvel_gui as gui
+from harness import catalogue, looks, programs, x11
+from harness.app import App
+from harness.desktop import shared_desktop
+from harness.waiting import GuiError
 
 DESIGNED_CLIENT_WIDTH = 577
 
-# The boxes the user types into, yellow on every desktop; every other box is a result box.
-INPUT_BOXES = set(gui.INPUTS + gui.FREE_TEXTS)
+
+def input_boxes():
+    """The boxes the user types into, yellow on every desktop; every other box is a result
+    box."""
+    return set(catalogue.INPUTS + catalogue.FREE_TEXTS)
+
+
 YELLOW = (255, 255, 0)
 
 # The desktop of the designed window: GTK 2's default theme and font at 96 dpi, where the scale
@@ -23,7 +31,7 @@ YELLOW = (255, 255, 0)
 # the rows are apart, the line under a label's text reaches into the box below, the check box
 # stands beside the caption of its group); on other desktops they may grow with the scale, and
 # no others may appear.
-DESIGNED_LOOK = gui.Look(None, 96)
+DESIGNED_LOOK = looks.Look(None, 96)
 
 
 def intersection(a, b):
@@ -81,13 +89,13 @@ def designed_overlaps():
     if _designed is None:
         path = os.environ.get("TARVEL_DESIGNED_OVERLAPS")
         if not (path and os.path.exists(path)):
-            path = path or os.path.join(gui.ARTIFACTS, "designed-overlaps.json")
+            path = path or os.path.join(programs.ARTIFACTS, "designed-overlaps.json")
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            result = subprocess.run([sys.executable, os.path.abspath(__file__), path],
+            result = subprocess.run([sys.executable, "-m", "harness.sight", path],
                                     capture_output=True, text=True, timeout=120, check=False)
             if result.returncode != 0:
-                raise gui.GuiError("the designed window could not be read: "
-                                   + result.stdout + result.stderr)
+                raise GuiError("the designed window could not be read: "
+                               + result.stdout + result.stderr)
         with open(path, encoding="utf-8") as file:
             _designed = {frozenset(pair): depth for pair, depth in json.load(file)}
     return _designed
@@ -108,7 +116,7 @@ class Item:
 def read_window(app):
     """Every label, box and the check box with its group, and every group box."""
     atspi = app.desktop.atspi
-    by_name = {value: key for key, value in gui.ACCESSIBLE_NAMES.items()}
+    by_name = {value: key for key, value in catalogue.ACCESSIBLE_NAMES.items()}
     items, groups = [], {}
 
     def extents(acc):
@@ -166,19 +174,19 @@ class View:
 
 
 def look_at(app, theme, area):
-    """Reads the window of `app` on a desktop with GTK theme `theme` (a key of gui.THEMES) whose
+    """Reads the window of `app` on a desktop with GTK theme `theme` (a key of looks.THEMES) whose
     windows belong inside `area` (x, y, width, height): see the module's description."""
     atspi = app.desktop.atspi
     problems = {check: [] for check in CHECKS}
     designed = designed_overlaps()
     items, groups = read_window(app)
-    x0, y0, width, height = gui.window_geometry(app.window)
+    x0, y0, width, height = x11.window_geometry(app.window)
     client = (x0, y0, width, height)
     scale = width / DESIGNED_CLIENT_WIDTH
 
     # The window, frame included, inside the area.
     left, right, top, bottom = (int(v) for v in
-                                gui.xprop(app.window, "_NET_FRAME_EXTENTS").split(","))
+                                x11.xprop(app.window, "_NET_FRAME_EXTENTS").split(","))
     frame = (x0 - left, y0 - top, width + left + right, height + top + bottom)
     if not inside(frame, area):
         problems["screen"].append(f"the window's frame {frame} is not inside {area}")
@@ -222,8 +230,8 @@ def look_at(app, theme, area):
 
     # Colours as drawn: yellow input boxes, the others the theme's colour for text boxes,
     # and every text against its background.
-    pixels = gui.Pixels(app.window)
-    text_box = gui.THEMES[theme]["text box"]
+    pixels = x11.Pixels(app.window)
+    text_box = looks.THEMES[theme]["text box"]
 
     def colours(rect, skip=None):
         """How often each colour occurs in a screen rectangle, without `skip`."""
@@ -234,6 +242,7 @@ def look_at(app, theme, area):
                     found[pixels.pixel(x - x0, y - y0)] += 1
         return found
 
+    inputs = input_boxes()
     ratios = {}
     for item in items:
         if item.role == atspi.ROLE_TEXT:
@@ -241,7 +250,7 @@ def look_at(app, theme, area):
             x, y, w, h = item.extents
             fill = colours((x + 4, y + 4, w - 8, h - 8), skip=item.text_extents)
             fill = fill.most_common(1)[0][0] if fill else None
-            expected = YELLOW if item.key in INPUT_BOXES else text_box
+            expected = YELLOW if item.key in inputs else text_box
             if fill != expected:
                 problems["colours"].append(f"{item.key} is filled with {fill}, not "
                                            f"{expected}")
@@ -251,7 +260,7 @@ def look_at(app, theme, area):
         background = seen.most_common(1)[0][0]
         ink = max(seen, key=lambda colour, bg=background: contrast(colour, bg))
         ratios[item.key] = contrast(ink, background)
-        if item.key in INPUT_BOXES and background == YELLOW and ratios[item.key] < 7:
+        if item.key in inputs and background == YELLOW and ratios[item.key] < 7:
             problems["contrast"].append(f"{item.key}: its text {item.text!r} in {ink} on "
                                         f"yellow is not dark: {ratios[item.key]:.2f}:1")
         if ratios[item.key] < 4.5:
@@ -264,8 +273,8 @@ def look_at(app, theme, area):
 
 def _read_designed(path):
     """Starts the program on the designed desktop and writes the overlaps it shows to `path`."""
-    desktop = gui.shared_desktop(DESIGNED_LOOK)
-    app = gui.App(desktop).start()
+    desktop = shared_desktop(DESIGNED_LOOK)
+    app = App(desktop).start()
     try:
         desktop.move_mouse(0, 0)
         app.settle()

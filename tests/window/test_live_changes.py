@@ -5,33 +5,32 @@ resolution or the default font through the settings daemon sees what a fresh sta
 new settings shows (the same scale, client size and colours, every text whole and legible),
 while the focus and every text stay as they were and nothing is recalculated."""
 
-import unittest
-
-import tarvel_gui as gui
-import window_view
+from harness import looks, sight, testcase, waiting, x11
+from harness.app import App
+from harness.desktop import shared_desktop
 
 # The changes, one after another in one running window: the themes, a resolution up and back
 # down, a larger font, and from a dark theme back to a light one. The font is announced
 # throughout, as desktops' settings daemons do: GTK 2 loads no new theme when the font setting
 # goes away in the same change.
-START = gui.Look(None, 96, "Sans 10")
+START = looks.Look(None, 96, "Sans 10")
 CHANGES = [
-    gui.Look("Adwaita", 96, "Sans 10"),
-    gui.Look("Adwaita-dark", 96, "Sans 10"),
-    gui.Look("HighContrast", 96, "Sans 10"),
-    gui.Look(None, 144, "Sans 10"),
-    gui.Look(None, 96, "Sans 10"),
-    gui.Look(None, 96, "Sans 14"),
-    gui.Look("Adwaita-dark", 96, "Sans 10"),
-    gui.Look("Adwaita", 96, "Sans 10"),
+    looks.Look("Adwaita", 96, "Sans 10"),
+    looks.Look("Adwaita-dark", 96, "Sans 10"),
+    looks.Look("HighContrast", 96, "Sans 10"),
+    looks.Look(None, 144, "Sans 10"),
+    looks.Look(None, 96, "Sans 10"),
+    looks.Look(None, 96, "Sans 14"),
+    looks.Look("Adwaita-dark", 96, "Sans 10"),
+    looks.Look("Adwaita", 96, "Sans 10"),
 ]
 
 
-class LiveChangesTest(gui.GuiTestCase):
+class LiveChangesTest(testcase.GuiTestCase):
 
     @classmethod
     def setUpClass(cls):
-        gui.shared_desktop(START, live_settings=True)
+        shared_desktop(START, live_settings=True)
         super().setUpClass()
 
     def test_each_change_looks_like_a_fresh_start(self):
@@ -49,7 +48,7 @@ class LiveChangesTest(gui.GuiTestCase):
         found = []
         for look in CHANGES:
             self.desktop.announce(look)
-            fresh = gui.App(self.desktop).start()
+            fresh = App(self.desktop).start()
             try:
                 self.desktop.key("End")
                 fresh.focus("eMixAmt")
@@ -57,14 +56,15 @@ class LiveChangesTest(gui.GuiTestCase):
                 fresh.wait_focus("cbNullCan")
                 self.desktop.move_mouse(0, 0)
                 fresh.settle()
-                expected = window_view.look_at(fresh, look.theme, area)
+                expected = sight.look_at(fresh, look.theme, area)
             finally:
                 fresh.stop()
-            gui.wait_until(lambda e=expected: gui.window_geometry(app.window)[2:] == e.client[2:],
-                           what=lambda e=expected: f"the client size {e.client[2:]} on {look}",
-                           timeout=gui.TIMEOUT)
+            waiting.wait_until(lambda e=expected:
+                               x11.window_geometry(app.window)[2:] == e.client[2:],
+                               what=lambda e=expected: f"the client size {e.client[2:]} on {look}",
+                               timeout=waiting.TIMEOUT)
             app.settle()
-            live = window_view.look_at(app, look.theme, area)
+            live = sight.look_at(app, look.theme, area)
             print(f"\n{look}: live {live.summary()}\n{' ' * len(str(look))}  fresh "
                   f"{expected.summary()}")
             problems = [f"{check}: {problem}" for check, listed in live.problems.items()
@@ -92,4 +92,4 @@ class LiveChangesTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()

@@ -4,7 +4,7 @@
 larger than the work area: under openbox and metacity, whose frames differ, the whole frame
 stays inside the work area and every text stays whole, in a smaller font where it must.
 
-A process can serve one desktop only (see tarvel_gui.Desktop), so the test runs this module
+A process can serve one desktop only (see harness.desktop.Desktop), so the test runs this module
 once more for each screen of the table, with TARVEL_SCREEN naming it.
 """
 
@@ -13,8 +13,8 @@ import subprocess
 import sys
 import unittest
 
-import tarvel_gui as gui
-import window_view
+from harness import looks, programs, sight, testcase
+from harness.desktop import shared_desktop
 
 PANEL = 32  # pixels, along the bottom of the screen
 
@@ -25,14 +25,14 @@ SCREENS = {
 }
 
 
-class ScreenTest(gui.GuiTestCase):
+class ScreenTest(testcase.GuiTestCase):
     """One screen of the table, named by TARVEL_SCREEN."""
 
     @classmethod
     def setUpClass(cls):
         manager, size = SCREENS[os.environ["TARVEL_SCREEN"]]
-        cls.look = gui.Look(None, 144, screen=size)
-        gui.shared_desktop(cls.look, window_manager=manager)
+        cls.look = looks.Look(None, 144, screen=size)
+        shared_desktop(cls.look, window_manager=manager)
         super().setUpClass()
 
     def test_frame_inside_the_work_area_texts_whole(self):
@@ -47,7 +47,7 @@ class ScreenTest(gui.GuiTestCase):
         app.wait_focus("cbNullCan")
         self.desktop.move_mouse(0, 0)
         app.settle()
-        view = window_view.look_at(app, None, area)
+        view = sight.look_at(app, None, area)
         print(f"\n{os.environ['TARVEL_SCREEN']}, work area {area}: {view.summary()}; "
               f"frame {view.frame}")
         found = [f"{check}: {problem}" for check, listed in view.problems.items()
@@ -59,6 +59,7 @@ class ScreensTest(unittest.TestCase):
     """Runs ScreenTest on each screen of the table, one process each."""
 
     def test_every_screen(self):
+        programs.require(programs.TARVEL)
         for name in SCREENS:
             with self.subTest(screen=name):
                 result = subprocess.run(
@@ -73,4 +74,4 @@ class ScreensTest(unittest.TestCase):
 
 if __name__ == "__main__":
     sys.argv[1:] = ["ScreenTest" if "TARVEL_SCREEN" in os.environ else "ScreensTest"]
-    gui.main()
+    testcase.main()

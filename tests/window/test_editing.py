@@ -8,10 +8,10 @@ dialogs and the "TApplication.HandleException" lines on standard output count th
 
 import subprocess
 
-import tarvel_gui as gui
+from harness import catalogue, testcase, waiting
 
 
-class EditingDoneTest(gui.GuiTestCase):
+class EditingDoneTest(testcase.GuiTestCase):
 
     def answer_errors(self, keys, box):
         """Presses each key in `box`, expects exactly one more error per key, answers OK."""
@@ -19,8 +19,8 @@ class EditingDoneTest(gui.GuiTestCase):
             self.app.wait_focus(box)
             self.desktop.key(key)
             dialog = self.app.wait_dialog()
-            gui.wait_until(lambda n=count: len(self.app.exception_lines()) >= n,
-                           what=f"error number {count} on standard output")
+            waiting.wait_until(lambda n=count: len(self.app.exception_lines()) >= n,
+                               what=f"error number {count} on standard output")
             self.assertEqual(len(self.app.exception_lines()), count,
                              f"after {keys[:count]}: errors {self.app.exception_lines()}")
             dialog.click("OK")
@@ -49,9 +49,9 @@ class EditingDoneTest(gui.GuiTestCase):
                            "eMixNull": "70", "eMixPG": "85", "eMixVG": "15", "eMixFlow": "0"},
                           "after Enter in eNikBaseConzDest")
         self.assert_like_headless(self.headless, "after Enter in eNikBaseConzDest")
-        gui.wait_until(lambda: app.selection("eNikBaseConzDest") == (0, 1),
-                       what=lambda: f"'6' selected after Enter (selection "
-                                    f"{app.selection('eNikBaseConzDest')})")
+        waiting.wait_until(lambda: app.selection("eNikBaseConzDest") == (0, 1),
+                           what=lambda: f"'6' selected after Enter (selection "
+                                        f"{app.selection('eNikBaseConzDest')})")
         self.assertEqual(app.focused(), "eNikBaseConzDest", "Enter keeps the focus")
         self.assert_no_error("the typical event")
 
@@ -91,9 +91,9 @@ class EditingDoneTest(gui.GuiTestCase):
 
     def test_a_click_on_a_label_ends_the_editing_and_keeps_the_focus(self):
         app = self.start()
-        for caption, label, amount in ((gui.caption("lmixAll"), None, "50"),
+        for caption, label, amount in ((catalogue.caption("lmixAll"), None, "50"),
                                        (None, "lFlvMax", "80"),
-                                       (gui.caption("lmixAmt"), None, "12.5")):
+                                       (catalogue.caption("lmixAmt"), None, "12.5")):
             app.replace_text("eMixAmt", amount)
             app.settle()
             self.assertNotEqual(app.text("eMixNull"), amount, "typing computes nothing")
@@ -135,13 +135,13 @@ class EditingDoneTest(gui.GuiTestCase):
         # Either run alone, or the two the other way round, would read "A" and fail.
         app = self.start()
         app.click_control("cbNullCan")
-        gui.wait_until(lambda: app.checked(), what="cbNullCan ticked")
+        waiting.wait_until(lambda: app.checked(), what="cbNullCan ticked")
         self.headless.click()
         self.assert_like_headless(self.headless, "canister mode")
 
         app.replace_text("eNullBaseMix", "A")
         app.click_control("cbNullCan")
-        gui.wait_until(lambda: not app.checked(), what="cbNullCan unticked")
+        waiting.wait_until(lambda: not app.checked(), what="cbNullCan unticked")
         self.headless.set("eNullBaseMix", "A")
         self.headless.done("eNullBaseMix")
         self.headless.click()
@@ -155,10 +155,10 @@ class EditingDoneTest(gui.GuiTestCase):
         other = subprocess.Popen(["xmessage", "-geometry", "+100+100", "anderes Fenster"],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            gui.wait_until(lambda: not app.is_active(), what="the other window to be active")
+            waiting.wait_until(lambda: not app.is_active(), what="the other window to be active")
             self.assert_no_error("another window became active")
             app.click_title_bar()
-            gui.wait_until(app.is_active, what="the window to be active again")
+            waiting.wait_until(app.is_active, what="the window to be active again")
             app.wait_focus("eNikBaseConzDest")
             self.assert_no_error("the window became active again")
         finally:
@@ -167,7 +167,7 @@ class EditingDoneTest(gui.GuiTestCase):
         self.answer_errors(["Return"], "eNikBaseConzDest")
 
 
-class TabOrderTest(gui.GuiTestCase):
+class TabOrderTest(testcase.GuiTestCase):
 
     def walk_tab_order(self, order):
         """Tabs from the focused control through `order`, then Shift+Tabs back."""
@@ -176,9 +176,9 @@ class TabOrderTest(gui.GuiTestCase):
         for key, path in (("Tab", steps), ("shift+Tab", [(b, a) for a, b in reversed(steps)])):
             for start, goal in path:
                 self.desktop.key(key)
-                gui.wait_until(lambda g=goal: app.has_focus(g),
-                               what=lambda k=key, s=start, g=goal:
-                               f"{k} from {s} to reach {g} (the focus is in {app.focused()})")
+                waiting.wait_until(lambda g=goal: app.has_focus(g),
+                                   what=lambda k=key, s=start, g=goal:
+                                   f"{k} from {s} to reach {g} (the focus is in {app.focused()})")
                 if key == "Tab" and goal.startswith("e"):
                     length = len(app.text(goal))
                     self.assertEqual(app.selection(goal), (0, length) if length else None,
@@ -187,34 +187,36 @@ class TabOrderTest(gui.GuiTestCase):
     def test_tab_visits_every_box_and_the_check_box_group_by_group(self):
         app = self.start()
         app.wait_focus("eNikBaseConz")
-        self.walk_tab_order(gui.TAB_ORDER)
+        self.walk_tab_order(catalogue.TAB_ORDER)
         self.assert_no_error("walking the Tab order")
         self.assert_like_headless(self.headless, "after walking the Tab order")
 
     def test_canister_mode_hides_three_boxes_and_tab_skips_them(self):
         app = self.start()
         app.click_control("cbNullCan")
-        gui.wait_until(app.checked, what="cbNullCan ticked")
+        waiting.wait_until(app.checked, what="cbNullCan ticked")
         self.headless.click()
         self.assert_like_headless(self.headless, "canister mode")
-        for name in gui.HIDEABLE:
+        for name in catalogue.HIDEABLE:
             self.assertFalse(app.visible(name), f"{name} is hidden in canister mode")
-        for caption in (gui.caption(gui.catalogued(name)["row_label"]) for name in gui.HIDEABLE):
+        for caption in (catalogue.caption(catalogue.catalogued(name)["row_label"])
+                        for name in catalogue.HIDEABLE):
             showing = [label.getState().contains(app.atspi.STATE_SHOWING)
                        for label in app.labels(caption)]
             self.assertTrue(showing and all(showing), f"the label {caption!r} stays visible")
 
         app.focus("eNullBasePG")
-        null_order = [name for name in gui.TAB_ORDER[gui.TAB_ORDER.index("eNullBasePG"):
-                                                     gui.TAB_ORDER.index("cbNullCan") + 1]
-                      if name not in gui.HIDEABLE]
+        order = catalogue.TAB_ORDER
+        null_order = [name for name in order[order.index("eNullBasePG"):
+                                             order.index("cbNullCan") + 1]
+                      if name not in catalogue.HIDEABLE]
         self.walk_tab_order(null_order)
 
         app.click_control("cbNullCan")
-        gui.wait_until(lambda: not app.checked(), what="cbNullCan unticked")
+        waiting.wait_until(lambda: not app.checked(), what="cbNullCan unticked")
         self.headless.click()
         self.assert_like_headless(self.headless, "own-mix mode again")
-        for name in gui.HIDEABLE:
+        for name in catalogue.HIDEABLE:
             self.assertTrue(app.visible(name), f"{name} is shown again in own-mix mode")
         app.focus("eNullBasePG")
         self.walk_tab_order(["eNullBasePG", "eNullBaseVG", "eNullBasePGQual",
@@ -228,10 +230,11 @@ class TabOrderTest(gui.GuiTestCase):
         app.wait_focus("cbNullCan")
         for ticked in (True, False):
             self.desktop.key("space")
-            gui.wait_until(lambda t=ticked: app.checked() == t, what=f"cbNullCan ticked {ticked}")
+            waiting.wait_until(lambda t=ticked: app.checked() == t,
+                               what=f"cbNullCan ticked {ticked}")
             self.headless.click()
             self.assert_like_headless(self.headless, f"Space on cbNullCan, ticked {ticked}")
-            for name in gui.HIDEABLE:
+            for name in catalogue.HIDEABLE:
                 self.assertEqual(app.visible(name), not ticked, f"{name} visible")
 
     def test_own_mix_and_canister_results_equal_the_calculators(self):
@@ -252,4 +255,4 @@ class TabOrderTest(gui.GuiTestCase):
 
 
 if __name__ == "__main__":
-    gui.main()
+    testcase.main()
