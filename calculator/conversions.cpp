@@ -206,10 +206,11 @@ Digits LargeIntegerDigits(Extended m, int precision) {
   return d;
 }
 
-// D1 to D6 for a finite magnitude above zero. Kept out of line: inlined into FloatToStrF it
-// made a recalculation chain, with its mix of values, take twice the time for the same
-// instructions.
-[[gnu::noinline]] Digits GenerateDigits(Extended m, int precision) {
+// D1 to D6 for a finite magnitude above zero. Kept out of line and at the start of a cache
+// line: inlined into FloatToStrF, or placed elsewhere in the program, the very same
+// instructions took up to three times as long on the x87 (the conversions to an integer switch
+// the control word twice, microcoded instructions whose cost depends on where they fall).
+[[gnu::noinline, gnu::aligned(64)]] Digits GenerateDigits(Extended m, int precision) {
   if (m >= kTwoTo64) return LargeIntegerDigits(m, precision);
   const auto integer = static_cast<std::uint64_t>(m);  // exact: truncates below 2^64
   char integer_text[24];
