@@ -7,10 +7,10 @@
 // overflow to an infinity; an invalid operation (Inf - Inf, 0 x Inf, 0 / 0, Inf / Inf) gives
 // the default NaN (sign set, significand C000'0000'0000'0000); a NaN operand comes through
 // quieted, of two the quiet one before a signalling one, then the one with the larger
-// significand. The encodings no operation makes behave as on the x87 too: a pseudo-denormal
-// (exponent 0, integer bit set) is the number it stands for, and an unnormal, pseudo-infinity
-// or pseudo-NaN (integer bit clear above exponent 0) is an invalid operand: unordered, and
-// giving the default NaN.
+// significand, then the positive one. The encodings no operation makes behave as on the x87 too: a
+// pseudo-denormal (exponent 0, integer bit set) is the number it stands for, and an unnormal,
+// pseudo-infinity or pseudo-NaN (integer bit clear above exponent 0) is an invalid operand:
+// unordered, and giving the default NaN.
 //
 // Everything is constexpr, so that a table of values can be computed by the compiler.
 #pragma once
@@ -242,7 +242,8 @@ class SoftExtended {
       const bool b_quiet = (b.significand_ & kQuietBit) != 0;
       if (a_quiet != b_quiet) {
         r = a_quiet ? a : b;
-      } else if (b.significand_ > a.significand_) {
+      } else if (b.significand_ > a.significand_ ||
+                 (b.significand_ == a.significand_ && !b.Negative())) {
         r = b;
       }
     }
