@@ -4,6 +4,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <array>
 #include <bitset>
 
 std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
@@ -45,14 +46,14 @@ char CommittedKeyChar(gunichar character) {
 
 namespace {
 
-// By hardware key code: held down now, and whether the latest press of it was a repeat.
+// By hardware key code: held down now, and the time of the press that began the hold.
 std::bitset<256> held;
-std::bitset<256> repeated;
+std::array<guint32, 256> held_since{};
 
 gint NoteKey(GtkWidget*, GdkEventKey* event, gpointer) noexcept {
   const std::size_t code = event->hardware_keycode % held.size();
   if (event->type == GDK_KEY_PRESS) {
-    repeated[code] = held[code];
+    if (!held[code]) held_since[code] = event->time;
     held[code] = true;
   } else {
     held[code] = false;
@@ -65,7 +66,10 @@ gint NoteKey(GtkWidget*, GdkEventKey* event, gpointer) noexcept {
 void WatchHeldKeys() { gtk_key_snooper_install(&NoteKey, nullptr); }
 
 bool IsAutoRepeat(const GdkEventKey& press) {
-  return repeated[press.hardware_keycode % repeated.size()];
+  // An input method may hand a key back as a second press with the first one's time, even
+  // while the key is still down: that is the same press again. A repeat has a time of its own.
+  const std::size_t code = press.hardware_keycode % held.size();
+  return held[code] && press.time != held_since[code];
 }
 
 void ForgetHeldKeys() { held.reset(); }

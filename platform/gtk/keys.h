@@ -31,7 +31,7 @@ void EnterCommitted(GtkWidget* entry, const char* text);
 // press that began in the window receiving it.
 void WatchHeldKeys();
 // Whether `press` repeats a key that was already held down, perhaps while another of the
-// program's windows had the keyboard.
+// program's windows had the keyboard; a press that an input method hands back is none.
 bool IsAutoRepeat(const GdkEventKey& press);
 // The program's window lost the keyboard: the releases of keys held now go elsewhere.
 void ForgetHeldKeys();

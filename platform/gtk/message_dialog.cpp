@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gdk/gdkx.h>
+
 #include <string>
 
 #include "widgetset.h"
@@ -6,6 +8,10 @@
 namespace {
 // Longer texts, wrapped, would make the dialog taller than a screen.
 constexpr std::size_t kLongText = 4096;
+
+int open_dialogs = 0;
+// The X server's time when a dialog last closed; 0 before the first.
+guint32 dialog_closed = 0;
 
 // The accessibility implementation follows a widget's focus only once the widget's accessible
 // object exists, and makes it when something first asks for it. Made before the dialog is
@@ -61,5 +67,17 @@ gint RunMessageDialog(GtkWindow* parent, GtkMessageType type, const std::string&
     MakeAccessible(dialog.get(), nullptr);
     NameAfterText(dialog.get(), text);
   }
-  return gtk_dialog_run(box);
+  ++open_dialogs;
+  const gint response = gtk_dialog_run(box);
+  --open_dialogs;
+  dialog_closed = gdk_x11_get_server_time(gtk_widget_get_window(dialog.get()));
+  return response;
+}
+
+bool ModalDialogOpen() { return open_dialogs > 0; }
+
+bool TypedBeforeDialogClosed(guint32 time) {
+  // X times count milliseconds and wrap around.
+  return dialog_closed != 0 && time != GDK_CURRENT_TIME &&
+         static_cast<gint32>(time - dialog_closed) <= 0;
 }

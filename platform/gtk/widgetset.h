@@ -48,15 +48,21 @@ class WidgetPeer {
   void Attach(TControl& owner);
   TControl& owner() const { return *owner_; }
 
-  // An edit box saw the press of Enter: its release may end the editing.
-  bool enter_pressed = false;
-  // The key press an edit box's key filter let through last, while its commit may follow.
-  struct PassedKey {
+  // The key press an edit box is being handed, noted before its input method has it, and what
+  // the box's key filter made of it once the input method passed it on.
+  struct TypedKey {
     guint32 time;
     guint keyval;
-    char character;  // what the filter saw, and the box takes
+    guint state;
+    guint16 keycode;
+    bool repeat;           // an autorepeat of a key held since before
+    bool stale;            // typed before the last dialog closed
+    bool judged = false;   // the key filter has seen it, or it produces no character
+    bool refused = false;  // the key filter swallowed it
   };
-  std::optional<PassedKey> passed_key;
+  std::optional<TypedKey> key_press;
+  // An Enter press reached the box: its release ends the editing.
+  bool enter_pressed = false;
 
  private:
   WidgetHolder outer_;
@@ -141,6 +147,12 @@ TColor ToColor(const GdkColor& color);
 
 // The type of the event GTK is dispatching, or GDK_NOTHING.
 GdkEventType CurrentEventType();
+
+// Whether one of the program's modal dialogs is open.
+bool ModalDialogOpen();
+// Whether a key event of X time `time` came from before the last modal dialog closed: typed
+// while it was open or opening, and held back by an input method until now.
+bool TypedBeforeDialogClosed(guint32 time);
 
 // Runs a modal message dialog over `parent` (or none): `text` shown literally, the toolkit's OK
 // as the default button, and Cancel before it when asked for. Returns the response; closing the
