@@ -8,6 +8,7 @@
 
 void RegisterConversionBenchmarks();
 void RegisterChainBenchmarks();
+void RegisterNumberBenchmarks();
 
 // The C library's text of `value` in the general format: snprintf("%.*Lg"), copied into a
 // string as a box is given it.

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   SetFloatEnvironment();
   RegisterConversionBenchmarks();
   RegisterChainBenchmarks();
+  RegisterNumberBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmark with repetitions, then prints the median of every case and the
-# ratios our goals are stated in. Usage: bench/run.sh [REPETITIONS] [BUILD_DIR] [MIN_SECONDS]
+# ratios our goals are stated in. The same again from a build with the extended numbers in
+# software (BUILD_DIR-soft), for the cost of a whole chain there.
+# Usage: bench/run.sh [REPETITIONS] [BUILD_DIR] [MIN_SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,27 +14,39 @@ min_time=${3:-0.1}
 # A new build folder is RelWithDebInfo; an existing one keeps its type and gets the benchmarks.
 cmake -S . -B "$build" -DTARVEL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target tarvel-bench -j"$(nproc)" >/dev/null
+cmake -S . -B "$build-soft" -DTARVEL_BENCHMARKS=ON -DTARVEL_SOFT_EXTENDED=ON >/dev/null
+cmake --build "$build-soft" --target tarvel-bench -j"$(nproc)" >/dev/null
 
 json=$(mktemp)
-trap 'rm -f "$json"' EXIT
+soft_json=$(mktemp)
+trap 'rm -f "$json" "$soft_json"' EXIT
 # Repetitions are interleaved in random order, so that a change in the machine's load falls on
 # both sides of a pair alike.
-"$build/bench/tarvel-bench" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+run() {
+  "$1/bench/tarvel-bench" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json --benchmark_out="$2" --benchmark_out_format=json "${@:3}" >/dev/null
+}
+run "$build" "$json"
+run "$build-soft" "$soft_json" --benchmark_filter='FormCreate|glibc-chain|FloatToStr'
 
-python3 - "$json" <<'PY'
+python3 - "$json" "$soft_json" <<'PY'
 import json, sys
 
 data = json.load(open(sys.argv[1]))
 scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 median = {}
 count = {}
-for b in data["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        median[b["run_name"]] = b["cpu_time"] * scale[b["time_unit"]]
-    if b.get("aggregate_name") == "mean" and "items_per_second" in b:
-        count[b["run_name"]] = b["items_per_second"] * b["cpu_time"] * scale[b["time_unit"]] / 1e9
+def read(benchmarks, prefix=""):
+    for b in benchmarks:
+        if b.get("aggregate_name") == "median":
+            median[prefix + b["run_name"]] = b["cpu_time"] * scale[b["time_unit"]]
+        if b.get("aggregate_name") == "mean" and "items_per_second" in b:
+            count[prefix + b["run_name"]] = (b["items_per_second"] * b["cpu_time"] *
+                                             scale[b["time_unit"]] / 1e9)
+read(data["benchmarks"])
+# The software build's cases, named soft-CASE.
+read(json.load(open(sys.argv[2]))["benchmarks"], "soft-")
 
 ctx = data["context"]
 print(f"{ctx['num_cpus']} cpus at {ctx['mhz_per_cpu']} MHz, {len(median)} cases, "
@@ -66,6 +80,25 @@ table("Writing at precision 15: FloatToStr / snprintf %.15Lg, goal <= 1",
       "FloatToStr", "snprintf15", typical)
 table("Full chain: FormCreate / the same chain on strtold and snprintf, goal <= 1",
       "FormCreate", "glibc-chain", ["designed", "typical"])
+table("Full chain in software: FormCreate of the software build / the x87 chain on strtold "
+      "and snprintf, goal <= 1", "soft-FormCreate", "glibc-chain", ["designed", "typical"])
+table("Full chain in software / on the x87 (for comparison)", "soft-FormCreate", "FormCreate",
+      ["designed", "typical"], goal=False)
+table("Writing at precision 15 in software / on the x87 (for comparison)", "soft-FloatToStr",
+      "FloatToStr", typical + ["1e4932"], goal=False)
+
+# One operation, ns each: the x87, our software, and the compiler's software binary128 that
+# glibc's long double is where there is no x87.
+print("\nOne operation: x87, software, software binary128; goal software <= binary128")
+print(f"  {'operation':<22}{'x87 ns':>16}{'software ns':>16}{'binary128 ns':>16}{'ratio':>8}")
+for op in ["add", "sub", "mul", "div", "less"]:
+    cells = [per_item(f"{t}/{op}") if f"{t}/{op}" in median else float("nan")
+             for t in ["x87", "software", "binary128"]]
+    ratio = cells[1] / cells[2]
+    verdict = "  met" if ratio <= 1 else "  MISSED"
+    if ratio > 1:
+        missed.append(f"software/{op} / binary128/{op} = {ratio:.2f}")
+    print(f"  {op:<22}{cells[0]:>16.1f}{cells[1]:>16.1f}{cells[2]:>16.1f}{ratio:>8.2f}{verdict}")
 
 extremes = ["255-chars", "1e-4950", "1e4932", "exp-5-digits", "exp-250-digits",
             "exp-minus-5-digits", "exp-minus-250-digits"]
