@@ -17,6 +17,9 @@ packages=(
   # the desktops the window is tested on: a settings daemon, GNOME's, the accessibility and
   # MATE's GTK 2 themes with their engines
   xsettingsd gnome-themes-extra gnome-accessibility-themes gtk2-engines mate-themes
+  # the fonts: DejaVu, which GTK's default "Sans" is where it is installed and which the
+  # README's scales and sizes were measured in, and Nimbus Sans for a desktop in another face
+  fonts-dejavu-core fonts-urw-base35
   # the screen reader test: Orca speaking through speech-dispatcher, accessibility switched on
   # through gsettings
   orca speech-dispatcher speech-dispatcher-audio-plugins libao4 dconf-gsettings-backend dconf-service libglib2.0-bin

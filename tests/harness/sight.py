@@ -26,12 +26,22 @@ def input_boxes():
 
 YELLOW = (255, 255, 0)
 
-# The desktop of the designed window: GTK 2's default theme and font at 96 dpi, where the scale
-# is 1. The overlaps its controls have there are the designed ones (a box's frame is taller than
-# the rows are apart, the line under a label's text reaches into the box below, the check box
-# stands beside the caption of its group); on other desktops they may grow with the scale, and
-# no others may appear.
-DESIGNED_LOOK = looks.Look(None, 96)
+# The designed window: GTK 2's default theme at 96 dpi, at the layout's scale 1, with every
+# control as large as its designed place allows: a box's frame is then taller than the rows are
+# apart, the line under a label's text reaches into the box below and the check box stands
+# beside the caption of its group. Those are the designed overlaps; on other desktops they may
+# grow with the scale, and no others may appear. A face fills the layout at a size of its own
+# (DejaVu Sans, whose line at 10 points is the 17 pixels the layout is drawn for, at 10): a face
+# with a shorter line leaves the boxes shorter at 10 points, and the overlaps show only at a
+# larger size or scale. So the designed window is read in the face of the desktop under test,
+# at the largest size at which the program keeps the scale 1.
+DESIGNED_DPI = 96
+
+
+def face(look):
+    """The face of a look's default font ("Sans" for GTK's default, "Sans 10")."""
+    name, _, size = (look.font or "Sans 10").rpartition(" ")
+    return name if size.replace(".", "", 1).isdigit() else look.font
 
 
 def intersection(a, b):
@@ -77,28 +87,28 @@ def overlaps(items):
     return depths
 
 
-_designed = None
+_designed = {}
 
 
-def designed_overlaps():
-    """The overlaps of the designed window, read once a process: from the file that
-    TARVEL_DESIGNED_OVERLAPS names where it exists, else from the program started afresh on the
-    designed desktop in a process of its own (a process serves one desktop), and then written
-    to that file for the next process."""
-    global _designed  # noqa: PLW0603 - one reading a process
-    if _designed is None:
-        path = os.environ.get("TARVEL_DESIGNED_OVERLAPS")
-        if not (path and os.path.exists(path)):
-            path = path or os.path.join(programs.ARTIFACTS, "designed-overlaps.json")
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            result = subprocess.run([sys.executable, "-m", "harness.sight", path],
+def designed_overlaps(font_face):
+    """The overlaps of the designed window in `font_face`, read once a process: from the file of
+    that face in the folder that TARVEL_DESIGNED_OVERLAPS names where it exists, else from the
+    program started afresh on the designed desktop in a process of its own (a process serves one
+    desktop), and then written to that file for the next process."""
+    if font_face not in _designed:
+        folder = os.environ.get("TARVEL_DESIGNED_OVERLAPS") or os.path.join(
+            programs.ARTIFACTS, "designed-overlaps")
+        path = os.path.join(folder, font_face.replace(" ", "-").replace("/", "-") + ".json")
+        if not os.path.exists(path):
+            os.makedirs(folder, exist_ok=True)
+            result = subprocess.run([sys.executable, "-m", "harness.sight", path, font_face],
                                     capture_output=True, text=True, timeout=120, check=False)
             if result.returncode != 0:
-                raise GuiError("the designed window could not be read: "
+                raise GuiError(f"the designed window in {font_face} could not be read: "
                                + result.stdout + result.stderr)
         with open(path, encoding="utf-8") as file:
-            _designed = {frozenset(pair): depth for pair, depth in json.load(file)}
-    return _designed
+            _designed[font_face] = {frozenset(pair): depth for pair, depth in json.load(file)}
+    return _designed[font_face]
 
 
 class Item:
@@ -178,7 +188,7 @@ def look_at(app, theme, area):
     windows belong inside `area` (x, y, width, height): see the module's description."""
     atspi = app.desktop.atspi
     problems = {check: [] for check in CHECKS}
-    designed = designed_overlaps()
+    designed = designed_overlaps(face(app.desktop.look))
     items, groups = read_window(app)
     x0, y0, width, height = x11.window_geometry(app.window)
     client = (x0, y0, width, height)
@@ -271,10 +281,34 @@ def look_at(app, theme, area):
     return View(client, scale, frame, items, ratios, problems)
 
 
-def _read_designed(path):
-    """Starts the program on the designed desktop and writes the overlaps it shows to `path`."""
-    desktop = shared_desktop(DESIGNED_LOOK)
-    app = App(desktop).start()
+def _read_designed(path, font_face):
+    """Starts the program on the designed desktop, in `font_face` at the largest size (to a
+    tenth of a point) at which the window keeps its designed width, and writes the overlaps it
+    shows there to `path`."""
+    def look(size):
+        return looks.Look(None, DESIGNED_DPI, f"{font_face} {size:g}")
+
+    smallest, largest = 4.0, 24.0
+    desktop = shared_desktop(look(smallest), live_settings=True)
+
+    def started(size):
+        desktop.announce(look(size))
+        return App(desktop).start()
+
+    def fits(size):
+        app = started(size)
+        try:
+            return x11.window_geometry(app.window)[2] == DESIGNED_CLIENT_WIDTH
+        finally:
+            app.stop()
+
+    if not fits(smallest) or fits(largest):
+        raise GuiError(f"{font_face} keeps the scale 1 at no size between {smallest:g} and "
+                       f"{largest:g} points, or at every one")
+    while largest - smallest > 0.1:
+        middle = round((smallest + largest) / 2, 2)
+        smallest, largest = (middle, largest) if fits(middle) else (smallest, middle)
+    app = started(smallest)
     try:
         desktop.move_mouse(0, 0)
         app.settle()
@@ -286,4 +320,4 @@ def _read_designed(path):
 
 
 if __name__ == "__main__":
-    _read_designed(sys.argv[1])
+    _read_designed(sys.argv[1], sys.argv[2])

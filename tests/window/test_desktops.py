@@ -14,6 +14,7 @@ once more for each desktop of the table, with TARVEL_DESKTOP naming it.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -37,7 +38,10 @@ DESKTOPS = {
     "highcontrast-96": looks.Look("HighContrast", 96),
     "highcontrast-144": looks.Look("HighContrast", 144),
     "menta-96": looks.Look("Menta", 96),
+    # Another face than the one "Sans" is on most machines: the window holds in any face.
+    "nimbus-sans-120": looks.Look(None, 120, "Nimbus Sans 10"),
 }
+
 
 class DesktopTest(testcase.GuiTestCase):
     """One desktop of the table, named by TARVEL_DESKTOP."""
@@ -83,10 +87,10 @@ class DesktopsTest(unittest.TestCase):
 
     def test_every_desktop(self):
         programs.require(programs.TARVEL)
-        # The designed window is read once, by the first desktop's process, for all of them.
-        overlaps = os.path.join(programs.ARTIFACTS, "designed-overlaps.json")
-        if os.path.exists(overlaps):
-            os.remove(overlaps)
+        # The designed window is read once in each face, by the first desktop's process in that
+        # face, for all of them.
+        overlaps = os.path.join(programs.ARTIFACTS, "designed-overlaps")
+        shutil.rmtree(overlaps, ignore_errors=True)
         for name, look in DESKTOPS.items():
             with self.subTest(desktop=name):
                 result = subprocess.run(
