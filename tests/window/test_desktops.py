@@ -43,6 +43,18 @@ DESKTOPS = {
 }
 
 
+def shipped(theme):
+    """Whether this system has the GTK 2 theme (GTK's built-in default, None, it always has)."""
+    return theme is None or os.path.exists(
+        os.path.join(looks.THEMES_DIR, theme, "gtk-2.0", "gtkrc"))
+
+
+# Themes a release may not ship, and why. Where MATE's Menta is missing, Clearlooks (GTK 2's
+# engine theme of gtk2-engines) stands in for another engine's drawing.
+NOT_SHIPPED = {"Menta": "mate-themes ships no GTK 2 themes from 3.22.26-2 on"}
+if not shipped("Menta"):
+    DESKTOPS["clearlooks-96"] = looks.Look("Clearlooks", 96)
+
 class DesktopTest(testcase.GuiTestCase):
     """One desktop of the table, named by TARVEL_DESKTOP."""
 
@@ -93,6 +105,9 @@ class DesktopsTest(unittest.TestCase):
         shutil.rmtree(overlaps, ignore_errors=True)
         for name, look in DESKTOPS.items():
             with self.subTest(desktop=name):
+                if not shipped(look.theme):
+                    self.skipTest(f"no GTK 2 theme {look.theme} on this system: "
+                                  + NOT_SHIPPED.get(look.theme, "its package is not installed"))
                 result = subprocess.run(
                     [sys.executable, os.path.abspath(__file__)], capture_output=True, text=True,
                     timeout=240, check=False,
