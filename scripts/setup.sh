@@ -30,6 +30,10 @@ packages=(
   dpkg-dev mmdebstrap
   # start-up benchmark (bench/startup): an X client on Xlib, Damage and XTEST; callgrind
   libx11-dev libxdamage-dev libxtst-dev valgrind
+  # the calculator built for Debian's other architectures (scripts/cross-arch.sh): Debian's
+  # cross compilers, GoogleTest's source to build for each, qemu-user to run what they make
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
+  g++-riscv64-linux-gnu g++-i686-linux-gnu googletest qemu-user
 )
 
 missing=()

@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The release tier: the non-window tests and a memory session built with AddressSanitizer
 # and UndefinedBehaviorSanitizer; the build matrix (g++ Release with Debian's flags, clang
-# Debug); a bounded fuzzing run of both fuzz targets; and the Debian package on Debian 12, on
-# Debian 13 and on unstable, each in a throwaway root (packaging/debian-root.sh): built twice
-# (reproducible), checked by that release's lintian --pedantic, its autopkgtest tests and an
-# apt install and purge. Nothing is installed on this machine; the roots need root (or sudo),
+# Debug); a bounded fuzzing run of both fuzz targets; the calculator cross-built for arm64,
+# armhf, ppc64el, s390x, riscv64 and i386 and run under qemu-user, its output on random
+# scenarios compared with amd64's (scripts/cross-arch.sh); and the Debian package on Debian
+# 12, on Debian 13 and on unstable, each in a throwaway root (packaging/debian-root.sh): built
+# twice (reproducible), checked by that release's lintian --pedantic, its autopkgtest tests and
+# an apt install and purge. Nothing is installed on this machine; the roots need root (or sudo),
 # mmdebstrap and the Debian mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +20,8 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui
 scripts/build-matrix.sh
 
 scripts/fuzz.sh 40
+
+scripts/cross-arch.sh
 
 packaging/debian-root.sh bookworm
 packaging/debian-root.sh trixie

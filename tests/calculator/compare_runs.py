@@ -12,6 +12,11 @@ numbers, ties at three and fifteen digits, values at the edges of the range and 
 that are no number), finishes their editing, clicks the check box, and dumps every box and
 record, whose bits show any difference. The first scenario that differs is written to
 compare-runs-failure.script in the current folder.
+
+With --per-run N, each driver run takes N scenarios one after another, as a person goes on
+with the boxes as the scenario before left them: a driver under an emulator then starts once
+for N scenarios, which saves most of the time there. A difference is then reported for the N
+scenarios together.
 """
 
 import argparse
@@ -92,6 +97,7 @@ def main():
     parser.add_argument("--scenarios", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=20270102)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--per-run", type=int, default=1)
     args = parser.parse_args()
     reference, candidate = shlex.split(args.reference), shlex.split(args.candidate)
 
@@ -102,7 +108,12 @@ def main():
         with open(path, encoding="utf-8") as f:
             scripts.append((os.path.basename(path), f.read()))
     rng = random.Random(args.seed)
-    scripts += [(f"scenario {i}", scenario(rng)) for i in range(args.scenarios)]
+    random_scripts = [scenario(rng) for _ in range(args.scenarios)]
+    for first in range(0, args.scenarios, args.per_run):
+        group = random_scripts[first:first + args.per_run]
+        name = f"scenario {first}" if len(group) == 1 else \
+            f"scenarios {first} to {first + len(group) - 1}"
+        scripts.append((name, "".join(group)))
 
     def compare(item):
         name, script = item
