@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include "float_env.h"
 #include "soft_extended.h"
 #include "x87_extended.h"
@@ -340,6 +344,30 @@ TEST_F(ExtendedAgainstTheX87, CatchesAWrongRounding) {
     const Tally tally = RandomComparison(7, 1 << 14, fault);
     std::printf("%s: %ld operations, %ld mismatches\n", name, tally.operations, tally.mismatches);
     EXPECT_GT(tally.mismatches, 0) << name;
+  }
+}
+
+// The start-up set-up, from a different state: the x87 rounding towards zero at 53 bits with
+// its exceptions unmasked, SSE likewise where the processor has it.
+TEST(FloatEnvironment, MasksEveryExceptionWithExtendedPrecisionToNearest) {
+#if defined(__x86_64__)
+  const bool sse = true;
+#else
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  const bool sse = __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE) != 0;
+#endif
+  asm volatile("fnclex");  // no earlier flag may trap once unmasked
+  SetControlWord(0x0E40);
+  const std::uint32_t unmasked = 0x6000;
+  if (sse) asm volatile("ldmxcsr %0" : : "m"(unmasked));
+  SetFloatEnvironment();
+  std::uint16_t x87 = 0;
+  asm volatile("fnstcw %0" : "=m"(x87));
+  EXPECT_EQ(x87 & 0x0F3F, 0x033F) << std::hex << x87;  // masks, precision, rounding
+  if (sse) {
+    std::uint32_t mxcsr = 0;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    EXPECT_EQ(mxcsr & 0xFFC0, 0x1F80u) << std::hex << mxcsr;
   }
 }
 
