@@ -10,8 +10,8 @@ commands, split as a shell splits them, so that one may run under an emulator:
 A scenario starts the program, then edits boxes with texts of every kind (short and long
 numbers, ties at three and fifteen digits, values at the edges of the range and beyond, texts
 that are no number), finishes their editing, clicks the check box, and dumps every box and
-record, whose bits show any difference. The first scenario that differs is written to
-compare-runs-failure.script in the current folder.
+record, whose bits show any difference. The first scenario that differs is written to a file
+in the temporary folder, whose name is printed.
 
 With --per-run N, each driver run takes N scenarios one after another, as a person goes on
 with the boxes as the scenario before left them: a driver under an emulator then starts once
@@ -27,6 +27,7 @@ import random
 import shlex
 import subprocess
 import sys
+import tempfile
 
 INPUTS = ["eNikBaseConz", "eNikBaseConzDest", "eNikBasePG", "eFlvPG", "eFlvConz", "eNullBasePG",
           "eNullBasePGQual", "eNullBaseVGQual", "eNullBaseFlow", "eNullBaseMix", "eMixAmt"]
@@ -96,7 +97,7 @@ def main():
     parser.add_argument("candidate")
     parser.add_argument("--scenarios", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=20270102)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--per-run", type=int, default=1)
     args = parser.parse_args()
     reference, candidate = shlex.split(args.reference), shlex.split(args.candidate)
@@ -130,10 +131,10 @@ def main():
           f"({lines} lines): {len(differing)} differ")
     if differing:
         name, script = differing[0]
-        with open("compare-runs-failure.script", "w", encoding="utf-8") as f:
+        with tempfile.NamedTemporaryFile("w", encoding="utf-8", prefix="compare-runs-",
+                                         suffix=".script", delete=False) as f:
             f.write(script)
-        print(f"first difference: {name}, written to compare-runs-failure.script",
-              file=sys.stderr)
+        print(f"first difference: {name}, written to {f.name}", file=sys.stderr)
         return 1
     return 0
 
