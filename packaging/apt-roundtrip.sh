@@ -9,8 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=$(cd "${1:-build-package/first}" && pwd -P)
-deb=$folder/tarvel_$(dpkg-parsechangelog -l debian/changelog -S Version)_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || { echo "no package $deb" >&2; exit 1; }
+# The package of this system's architecture, or of the one it was cross-built for, whose
+# libraries apt then installs beside the system's.
+debs=("$folder"/tarvel_"$(dpkg-parsechangelog -l debian/changelog -S Version)"_*.deb)
+deb=${debs[0]}
+[ ${#debs[@]} -eq 1 ] && [ -f "$deb" ] || { echo "not one tarvel package in $folder" >&2; exit 1; }
 if [ ! -e /etc/tarvel-throwaway-root ]; then
   echo "apt-roundtrip.sh installs the package: it runs only in a root of packaging/debian-root.sh" >&2
   exit 1

@@ -4,7 +4,9 @@
 # tests run on the system this script runs on, which gets the package (and what the tests
 # depend on) installed. So it runs only inside a throwaway root that packaging/debian-root.sh
 # made (it refuses anywhere else), as root. Takes the packages that packaging/check-package.sh
-# built.
+# built. A package of another architecture than the system's is tested as that architecture's
+# (--test-architecture): installed beside the system's packages, its programs run through the
+# kernel's emulator (binfmt_misc), what the tests depend on otherwise is the system's own.
 #   packaging/autopkgtest.sh [folder with the .changes file, default build-package/first]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,5 +18,10 @@ if [ ! -e /etc/tarvel-throwaway-root ]; then
   exit 1
 fi
 
+debs=("$folder"/tarvel_*.deb)
+arch=$(dpkg-deb -f "${debs[0]}" Architecture)
+foreign=()
+[ "$arch" = "$(dpkg --print-architecture)" ] || foreign=(--test-architecture "$arch")
+
 rm -rf "$folder/autopkgtest"
-autopkgtest --output-dir "$folder/autopkgtest" "${changes[0]}" -- null
+autopkgtest "${foreign[@]}" --output-dir "$folder/autopkgtest" "${changes[0]}" -- null

@@ -9,12 +9,28 @@
 # build: lintian --pedantic on its .dsc, .changes and .deb files (every tag fails the check
 # unless debian/ overrides it with a reason), and the package checks of
 # tests/install/install_checks.py.
-#   packaging/check-package.sh [output folder, default build-package]
+#   packaging/check-package.sh [--host-arch ARCH] [output folder, default build-package]
 # The first build's files stay in OUTPUT/first for packaging/autopkgtest.sh and
-# packaging/apt-roundtrip.sh.
+# packaging/apt-roundtrip.sh. With --host-arch, the packages are for that Debian architecture,
+# cross-built here with its build dependencies installed beside this system's (multiarch): the
+# build runs its own programs for that architecture (the icon decoder, the tests) as the kernel
+# runs them, through an emulator (binfmt_misc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd -P)
+arch=$(dpkg --print-architecture)
+cross=()
+cross_options=
+cross_profiles=
+if [ "${1:-}" = --host-arch ] && [ $# -ge 2 ]; then
+  if [ "$2" != "$arch" ]; then
+    arch=$2
+    cross=(--host-arch "$arch")
+    cross_options=crossbuildcanrunhostbinaries
+    cross_profiles=cross
+  fi
+  shift 2
+fi
 out=${1:-build-package}
 # The output folder is emptied first, but only one that this script made.
 if [ -n "$(ls -A "$out" 2>/dev/null)" ] && [ ! -e "$out/.check-package" ]; then
@@ -41,15 +57,16 @@ dsc=$out/source/tarvel_$version.dsc
 build() {
   local folder=$1 options=$2
   shift 2
-  local profiles=
-  [[ " $options " != *" nocheck "* ]] || profiles=nocheck
+  local profiles=$cross_profiles
+  [[ " $options " != *" nocheck "* ]] || profiles+=" nocheck"
+  options+=" $cross_options"
   mkdir -p "$folder"
   dpkg-source -x "$dsc" "$folder/tarvel-$version" >/dev/null 2>&1
   local status=0
   (cd "$folder/tarvel-$version" &&
     timeout --kill-after=30s "$build_limit" \
-      "$@" env DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$profiles" \
-      dpkg-buildpackage -us -uc \
+      "$@" env DEB_BUILD_OPTIONS="${options% }" DEB_BUILD_PROFILES="${profiles# }" \
+      dpkg-buildpackage -us -uc "${cross[@]}" \
       >"$folder/build.log" 2>&1) || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$folder/build.log"
@@ -98,7 +115,7 @@ echo "check-package: lintian"
 lintian_out=$out/lintian.txt
 status=0
 lintian --pedantic --display-info --display-experimental --show-overrides \
-  "$out/first/tarvel_${version}_$(dpkg --print-architecture).changes" \
+  "$out/first/tarvel_${version}_$arch.changes" \
   >"$lintian_out" 2>&1 || status=$?
 grep -v '^running with root privileges' "$lintian_out" || true
 for level in E W I P X O; do
@@ -120,4 +137,5 @@ fi
 
 echo "check-package: package checks"
 TARVEL_SOURCE_DIR=$top TARVEL_PACKAGE_DIR=$out/first TARVEL_VERSION=$project_version \
+  TARVEL_PACKAGE_ARCH=$arch \
   PYTHONDONTWRITEBYTECODE=1 python3 tests/install/install_checks.py Package

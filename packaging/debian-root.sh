@@ -9,21 +9,46 @@
 # mounts are undone and the root is removed; what the checks made (the first build's
 # packages, lintian's output, the build and autopkgtest logs) is copied out first.
 # As root (or through sudo); needs mmdebstrap and the Debian mirror.
-#   packaging/debian-root.sh RELEASE [OUTPUT, default build-package-RELEASE]
+#   packaging/debian-root.sh [--arch ARCH] RELEASE [OUTPUT, default build-package-RELEASE,
+#                            or build-package-RELEASE-ARCH]
 #   RELEASE: bookworm (Debian 12), trixie (Debian 13), unstable (sid), or another Debian suite
+#   --arch ARCH: the package for another Debian architecture (arm64, say) than this machine's.
+#     The root stays this machine's, with ARCH's packages beside its own (multiarch): the
+#     package is cross-built there (dpkg-buildpackage --host-arch), its tests run under
+#     emulation, and autopkgtest runs the installed ARCH package's tests (--test-architecture),
+#     then a picture of its window is taken (OUTPUT/screenshot.png). The kernel must run ARCH's
+#     programs through binfmt_misc (qemu-user-static; scripts/setup.sh sets that up for arm64).
 # Exits 3, saying so in one line, when unstable's own packages cannot be installed together.
 #   TARVEL_DEBIAN_MIRROR: the mirror to make the root from, default http://deb.debian.org/debian
 set -euo pipefail
 cd "$(dirname "$0")/.."
+native=$(dpkg --print-architecture)
+arch=$native
+if [ "${1:-}" = --arch ] && [ $# -ge 2 ]; then
+  arch=$2
+  shift 2
+fi
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 RELEASE [OUTPUT]" >&2
+  echo "usage: $0 [--arch ARCH] RELEASE [OUTPUT]" >&2
   exit 2
 fi
 release=$1
-out=${2:-build-package-$release}
+if [ "$arch" = "$native" ]; then
+  out=${2:-build-package-$release}
+  label=$release
+else
+  out=${2:-build-package-$release-$arch}
+  label=$release-$arch
+fi
 mirror=${TARVEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 if [ "$(id -u)" -ne 0 ]; then
+  [ "$arch" = "$native" ] || set -- --arch "$arch" "$@"
   exec sudo env TARVEL_DEBIAN_MIRROR="$mirror" "$0" "$@"
+fi
+# A foreign architecture's programs run in the root as they run here.
+if [ "$arch" != "$native" ] && ! arch-test "$arch" >/dev/null 2>&1; then
+  echo "debian-root: this machine cannot run $arch programs: binfmt_misc has no emulator for $arch (qemu-user-static; scripts/setup.sh registers arm64's)" >&2
+  exit 1
 fi
 
 # The output folder is emptied first, but only one that this script made.
@@ -87,10 +112,18 @@ unknown_build_dependencies() {
     done'
 }
 
-echo "debian-root: making a $release root"
+# Another architecture's package: its build dependencies and the package itself are that
+# architecture's, beside the root's own; Debian's cross compiler builds it.
+include=lintian,faketime,autopkgtest,locales,python3
+cross=()
+if [ "$arch" != "$native" ]; then
+  include+=,crossbuild-essential-$arch
+  cross=(--architectures="$native,$arch")
+fi
+echo "debian-root: making a $release root${cross:+ for $arch}"
 start=$SECONDS
-mmdebstrap --mode=root --variant=buildd --format=directory "${aptopts[@]}" \
-  --include=lintian,faketime,autopkgtest,locales,python3 \
+mmdebstrap --mode=root --variant=buildd --format=directory "${aptopts[@]}" "${cross[@]}" \
+  --include="$include" \
   "$release" "$root" "$mirror" >"$out/mmdebstrap.log" 2>&1 || {
   tail -n 30 "$out/mmdebstrap.log" >&2
   broken_archive "$out/mmdebstrap.log" "the root's packages"
@@ -118,7 +151,7 @@ step() {
   shift
   local begin=$SECONDS
   if in_root "$1" >"$root/out/$name.log" 2>&1; then
-    echo "debian-root: $release: $name ok in $((SECONDS - begin)) s"
+    echo "debian-root: $label: $name ok in $((SECONDS - begin)) s"
   else
     tail -n 60 "$root/out/$name.log" >&2
     if [ "$name" = dependencies ]; then
@@ -129,7 +162,7 @@ step() {
         broken_archive "$root/out/$name.log" "the build dependencies" "$out/$name.log"
       fi
     fi
-    echo "debian-root: $release: $name FAILED; its log: $out/$name.log" >&2
+    echo "debian-root: $label: $name FAILED; its log: $out/$name.log" >&2
     exit 1
   fi
 }
@@ -138,10 +171,18 @@ step dependencies '
   sed -i "s/^# *\(de_DE.UTF-8 UTF-8\)/\1/" /etc/locale.gen
   locale-gen
   apt-get update -q
-  cd /src && apt-get build-dep -y -q ./'
-step check-package 'cd /src && packaging/check-package.sh /out/package'
+  cd /src && apt-get build-dep -y -q -a '"$arch"' ./'
+step check-package 'cd /src && packaging/check-package.sh --host-arch '"$arch"' /out/package'
 grep -v '^running with root privileges' "$root/out/package/lintian.txt" |
-  sed "s/^/debian-root: $release: lintian: /" || true
+  sed "s/^/debian-root: $label: lintian: /" || true
 step autopkgtest 'cd /src && packaging/autopkgtest.sh /out/package/first'
+# The window of another architecture's package, as installed, on the default theme: a picture
+# to look at (scripts/screenshot.sh), not a check.
+if [ "$arch" != "$native" ]; then
+  step screenshot '
+    apt-get install -y -q --no-install-recommends xvfb openbox xdotool x11-utils imagemagick \
+      /out/package/first/tarvel_*_'"$arch"'.deb
+    cd /src && TARVEL_EXE=/usr/bin/tarvel scripts/screenshot.sh /out/screenshot.png'
+fi
 step apt-roundtrip 'cd /src && packaging/apt-roundtrip.sh /out/package/first'
-echo "debian-root: $release: every check passed in $((SECONDS - start)) s"
+echo "debian-root: $label: every check passed in $((SECONDS - start)) s"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Starts build/tarvel on a virtual screen with a window manager and writes a picture of its
-# window, frame included, to docs/screenshot.png or the file named. Needs the build
-# (scripts/run.sh makes it). Every wait is bounded: whatever hangs, the script fails within a
+# Starts build/tarvel (or the program TARVEL_EXE names) on a virtual screen with a window
+# manager and writes a picture of its window, frame included, to docs/screenshot.png or the
+# file named. Needs the build (scripts/run.sh makes it). Every wait is bounded: whatever hangs, the script fails within a
 # minute or so.
 #
 #   scripts/screenshot.sh [--theme NAME] [--dpi N] [--font 'FACE SIZE'] [FILE]
@@ -64,7 +64,7 @@ openbox --sm-disable 2>/dev/null &
 pids+=($!)
 timeout 10 bash -c \
   'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done'
-build/tarvel >/dev/null &
+"${TARVEL_EXE:-build/tarvel}" >/dev/null &
 pids+=($!)
 # awk, not head: head would end the search early and fail the pipeline.
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvel$' | awk 'NR == 1')

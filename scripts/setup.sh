@@ -34,6 +34,9 @@ packages=(
   # cross compilers, GoogleTest's source to build for each, qemu-user to run what they make
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
   g++-riscv64-linux-gnu g++-i686-linux-gnu googletest qemu-user
+  # the arm64 package's checks in a throwaway root run arm64 programs through the kernel's
+  # binfmt_misc and qemu-user-static (below); mmdebstrap tests that with arch-test
+  qemu-user-static binfmt-support arch-test
 )
 
 missing=()
@@ -47,6 +50,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The kernel runs arm64 programs through qemu-user-static once binfmt_misc knows it. A system
+# with a service manager registers it as the package is installed; a container without one
+# (or one whose binfmt_misc is not mounted) is set up here. Where that is not allowed, only the
+# release tier's arm64 package check cannot run, and says so.
+if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  { [ -e /proc/sys/fs/binfmt_misc/register ] ||
+    "${sudo_cmd[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc; } &&
+    "${sudo_cmd[@]}" update-binfmts --enable qemu-aarch64 ||
+    echo "setup: arm64 programs cannot be run through binfmt_misc here" >&2
 fi
 
 # The tests run the program under a German locale too, whose decimal separator is a comma.

@@ -7,8 +7,9 @@
 # scenarios compared with amd64's (scripts/cross-arch.sh); and the Debian package on Debian
 # 12, on Debian 13 and on unstable, each in a throwaway root (packaging/debian-root.sh): built
 # twice (reproducible), checked by that release's lintian --pedantic, its autopkgtest tests and
-# an apt install and purge. Nothing is installed on this machine; the roots need root (or sudo),
-# mmdebstrap and the Debian mirror.
+# an apt install and purge; the same for arm64 on Debian 13, cross-built, its tests and
+# autopkgtest's run under emulation. Nothing is installed on this machine; the roots need root
+# (or sudo), mmdebstrap and the Debian mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
@@ -25,6 +26,7 @@ scripts/cross-arch.sh
 
 packaging/debian-root.sh bookworm
 packaging/debian-root.sh trixie
+packaging/debian-root.sh --arch arm64 trixie
 # Unstable may be broken in itself for a day (a build dependency that cannot be installed):
 # debian-root.sh then says so and exits 3, which is not a failure of Tarvel.
 status=0

@@ -202,7 +202,9 @@ class Package(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+        # The package's architecture: this system's, or the one it was cross-built for.
+        cls.arch = os.environ.get("TARVEL_PACKAGE_ARCH") or \
+            run(["dpkg", "--print-architecture"]).stdout.strip()
         cls.deb = os.path.join(PACKAGE_DIR, f"tarvel_{VERSION}_{cls.arch}.deb")
         cls.tree = tempfile.TemporaryDirectory()
         result = run(["dpkg-deb", "-x", cls.deb, cls.tree.name])
@@ -292,7 +294,8 @@ class Package(unittest.TestCase):
         # without changing anything.
         result = run(["apt-get", "--simulate", "--no-install-recommends", "install", self.deb])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertRegex(result.stdout, rf"(?m)^Inst tarvel \({re.escape(VERSION)} ")
+        # apt names a package of another architecture than the system's with it.
+        self.assertRegex(result.stdout, rf"(?m)^Inst tarvel(:{self.arch})? \({re.escape(VERSION)} ")
         self.assertNotRegex(result.stdout, r"(?m)^Remv ")
 
 
