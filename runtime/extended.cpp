@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "extended.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,36 +9,9 @@
 #if TARVEL_SOFT_EXTENDED
 
 int LeadingIntegerDigits(Extended m, int count, char* digits) {
-  // m = significand * 2^shift exactly, with shift at least 1 for m of 2^64 or more. Its
-  // decimal digits, nine to a limb, the lowest limb first: the significand, doubled shift
-  // times, up to 32 doublings a pass.
-  constexpr std::uint64_t kLimb = 1'000'000'000;
-  std::array<std::uint32_t, 560> limbs{};  // 2^16384 has 4933 digits
-  std::size_t size = 0;
-  for (std::uint64_t s = SignificandOf(m); s != 0; s /= kLimb) {
-    limbs[size++] = static_cast<std::uint32_t>(s % kLimb);
-  }
-  for (int left = (SignExponentOf(m) & 0x7FFF) - SoftExtended::kBias - 63; left > 0;) {
-    const int step = left < 32 ? left : 32;
-    left -= step;
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-      const std::uint64_t t = (std::uint64_t{limbs[i]} << step) + carry;
-      limbs[i] = static_cast<std::uint32_t>(t % kLimb);
-      carry = t / kLimb;
-    }
-    for (; carry != 0; carry /= kLimb) limbs[size++] = static_cast<std::uint32_t>(carry % kLimb);
-  }
-  // The leading limb without its leading zeros, then nine digits for each limb after it.
-  char text[40];
-  int length = std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(limbs[size - 1]));
-  const int exponent = length - 1 + 9 * static_cast<int>(size - 1);
-  for (std::size_t i = size - 1; i-- > 0 && length < count;) {
-    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%09u",
-                            static_cast<unsigned>(limbs[i]));
-  }
-  std::memcpy(digits, text, static_cast<std::size_t>(count));
-  return exponent;
+  // m = significand * 2^shift exactly.
+  return SoftLeadingIntegerDigits(
+      SignificandOf(m), (SignExponentOf(m) & 0x7FFF) - SoftExtended::kBias - 63, count, digits);
 }
 
 #else

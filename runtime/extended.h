@@ -36,6 +36,6 @@ inline constexpr Extended kExtendedNaN = ExtendedFromImage(0xFFFF, 0xC000'0000'0
 inline constexpr Extended kExtendedMax = ExtendedFromImage(0x7FFE, 0xFFFF'FFFF'FFFF'FFFF);
 inline constexpr Extended kExtendedDenormMin = ExtendedFromImage(0x0000, 1);
 
-// The first `count` (at most 27) decimal digits of an integer `m` of 2^64 or more, exactly,
+// The first `count` (at most 20) decimal digits of an integer `m` of 2^64 or more, exactly,
 // into `digits`; returns the power of ten of the first.
 int LeadingIntegerDigits(Extended m, int count, char* digits);

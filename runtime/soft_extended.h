@@ -395,6 +395,10 @@ class SoftExtended {
   std::uint64_t significand_ = 0;
 };
 
+// The first `count` (at most 20) decimal digits of significand * 2^shift, an integer of 2^64
+// or more, exactly, into `digits`; returns the power of ten of the first.
+int SoftLeadingIntegerDigits(std::uint64_t significand, int shift, int count, char* digits);
+
 constexpr bool IsNan(SoftExtended x) noexcept { return x.IsNaN(); }
 constexpr bool IsInf(SoftExtended x) noexcept { return x.IsInfinity(); }
 constexpr bool SignBit(SoftExtended x) noexcept { return x.Negative(); }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -344,6 +345,40 @@ TEST_F(ExtendedAgainstTheX87, CatchesAWrongRounding) {
     const Tally tally = RandomComparison(7, 1 << 14, fault);
     std::printf("%s: %ld operations, %ld mismatches\n", name, tally.operations, tally.mismatches);
     EXPECT_GT(tally.mismatches, 0) << name;
+  }
+}
+
+// The leading digits of an integer of 2^64 and more, as the software writes them, are the
+// exact ones the C library writes: random sizes across the range, and the numbers next to
+// powers of ten, whose digits run 999... or 1000... far beyond those asked for.
+TEST(SoftLeadingIntegerDigits, AreTheExactDigits) {
+  std::mt19937_64 random(11);
+  std::vector<long double> values;
+  for (int i = 0; i < 300; ++i) {
+    const auto exponent =
+        static_cast<std::uint16_t>(0x3FFF + 64 + random() % (0x7FFE - 0x3FFF - 63));
+    values.push_back(Hard({exponent, random() | kInt}));
+  }
+  for (const int k : {20, 21, 27, 28, 40, 100, 1000, 4000, 4931, 4932}) {
+    const long double power = std::strtold(("1e" + std::to_string(k)).c_str(), nullptr);
+    for (const long double v :
+         {power, std::nextafter(power, 0.0L), std::nextafter(power, Hard({0x7FFF, kInt}))}) {
+      if (v >= 0x1p64L && v <= 0x1.fffffffffffffffep16383L) values.push_back(v);
+    }
+  }
+  values.push_back(0x1p64L);
+  values.push_back(0x1.fffffffffffffffep16383L);
+  for (const long double v : values) {
+    std::vector<char> exact(5000);
+    const int length = std::snprintf(exact.data(), exact.size(), "%.0Lf", v);
+    for (const int count : {4, 16, 20}) {
+      char digits[20];
+      const int exponent = SoftLeadingIntegerDigits(
+          SignificandOf(v), (SignExponentOf(v) & 0x7FFF) - 16383 - 63, count, digits);
+      const std::string leading(exact.data(), static_cast<std::size_t>(count));
+      EXPECT_EQ(std::string(digits, static_cast<std::size_t>(count)), leading) << Text(Of(v));
+      EXPECT_EQ(exponent, length - 1) << Text(Of(v));
+    }
   }
 }
 
