@@ -33,30 +33,22 @@ struct Wide {
   std::uint64_t lo;
 };
 
-constexpr Wide Multiply(std::uint64_t a, std::uint64_t b) noexcept {
-#if defined(__SIZEOF_INT128__)
-  const U128 p = static_cast<U128>(a) * b;
-  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#else
-  const std::uint64_t a0 = a & 0xFFFF'FFFF, a1 = a >> 32, b0 = b & 0xFFFF'FFFF, b1 = b >> 32;
-  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFF'FFFF) + (p10 & 0xFFFF'FFFF);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFF'FFFF)};
-#endif
-}
-
 struct QuotientRemainder {
   std::uint64_t quotient;
   std::uint64_t remainder;
 };
 
-// (n.hi:n.lo) / d for n.hi < d, so that the quotient fits in 64 bits.
-constexpr QuotientRemainder Divide(Wide n, std::uint64_t d) noexcept {
-#if defined(__SIZEOF_INT128__)
-  const U128 numerator = (static_cast<U128>(n.hi) << 64) | n.lo;
-  return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
-#else
-  // One quotient bit a step; 32-bit processors have no wider division to build on.
+// The 128-bit arithmetic from 64-bit halves, for processors whose compiler has no 128-bit
+// integers (armhf, i386); built everywhere, so that a test compares it with theirs.
+constexpr Wide MultiplyByHalves(std::uint64_t a, std::uint64_t b) noexcept {
+  const std::uint64_t a0 = a & 0xFFFF'FFFF, a1 = a >> 32, b0 = b & 0xFFFF'FFFF, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFF'FFFF) + (p10 & 0xFFFF'FFFF);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFF'FFFF)};
+}
+
+// (n.hi:n.lo) / d for n.hi < d, one quotient bit a step.
+constexpr QuotientRemainder DivideBitByBit(Wide n, std::uint64_t d) noexcept {
   std::uint64_t r = n.hi, q = n.lo;
   for (int i = 0; i < 64; ++i) {
     const bool carry = (r >> 63) != 0;
@@ -68,6 +60,24 @@ constexpr QuotientRemainder Divide(Wide n, std::uint64_t d) noexcept {
     }
   }
   return {q, r};
+}
+
+constexpr Wide Multiply(std::uint64_t a, std::uint64_t b) noexcept {
+#if defined(__SIZEOF_INT128__)
+  const U128 p = static_cast<U128>(a) * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+  return MultiplyByHalves(a, b);
+#endif
+}
+
+// (n.hi:n.lo) / d for n.hi < d, so that the quotient fits in 64 bits.
+constexpr QuotientRemainder Divide(Wide n, std::uint64_t d) noexcept {
+#if defined(__SIZEOF_INT128__)
+  const U128 numerator = (static_cast<U128>(n.hi) << 64) | n.lo;
+  return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
+#else
+  return DivideBitByBit(n, d);
 #endif
 }
 

@@ -348,6 +348,28 @@ TEST_F(ExtendedAgainstTheX87, CatchesAWrongRounding) {
   }
 }
 
+#if defined(__SIZEOF_INT128__)
+// The 128-bit arithmetic that processors without 128-bit integers use is the compiler's.
+TEST(SoftExtendedHalves, MultiplyAndDivideAsTheCompilersIntegers) {
+  std::mt19937_64 random(3);
+  const std::uint64_t edges[] = {0, 1, 0xFFFF'FFFF, 1ULL << 32, kInt, kInt | 1, ~0ULL, ~0ULL - 1};
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t a = i < 64 ? edges[i % 8] : random() >> (random() % 64);
+    const std::uint64_t b = i < 64 ? edges[i / 8] : random() >> (random() % 64);
+    const soft_extended::Wide p = soft_extended::Multiply(a, b);
+    const soft_extended::Wide halves = soft_extended::MultiplyByHalves(a, b);
+    ASSERT_TRUE(p.hi == halves.hi && p.lo == halves.lo) << a << " * " << b;
+    // A numerator below the divisor's 2^64, as the division is used.
+    const std::uint64_t d = b | (i % 2 == 0 ? kInt : 1);
+    const soft_extended::Wide n{a % d, random()};
+    const auto q = soft_extended::Divide(n, d);
+    const auto bits = soft_extended::DivideBitByBit(n, d);
+    ASSERT_TRUE(q.quotient == bits.quotient && q.remainder == bits.remainder)
+        << n.hi << ":" << n.lo << " / " << d;
+  }
+}
+#endif
+
 // The leading digits of an integer of 2^64 and more, as the software writes them, are the
 // exact ones the C library writes: random sizes across the range, and the numbers next to
 // powers of ten, whose digits run 999... or 1000... far beyond those asked for.
