@@ -61,3 +61,21 @@ std::string ScreenReaderName(const ControlInfo& control, NameUse use, std::strin
   if (!shown.empty()) name.append(" ").append(shown);
   return name;
 }
+
+std::string ResultsAnnouncement(std::span<const ShownResult> results,
+                                std::span<const ControlInfo> window) {
+  std::string said;
+  std::optional<std::string_view> group;
+  for (const ShownResult& result : results) {
+    const std::string_view caption = CaptionOf(result.control->group, window);
+    if (group == caption) {
+      said += ", ";
+    } else {
+      if (group) said += ". ";
+      group = caption;
+      if (!caption.empty()) said.append(caption).append(": ");
+    }
+    said += ScreenReaderName(*result.control, NameUse::Announced, result.text, window);
+  }
+  return said;
+}

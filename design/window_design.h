@@ -239,3 +239,17 @@ enum class NameUse {
 // those of the rows of `window`.
 std::string ScreenReaderName(const ControlInfo& control, NameUse use, std::string_view shown = {},
                              std::span<const ControlInfo> window = kControls);
+
+// A result a recalculation wrote: its control and the text it shows now.
+struct ShownResult {
+  const ControlInfo* control;
+  std::string_view text;
+};
+
+// What a recalculation announces of the results it changed, given in the order they were
+// written: each group's caption once before its results, each result by its announced name
+// with its text, parted by commas, the groups by full stops ("Mix: Nikotin in ml 3, Aroma in
+// ml 7"); a group whose results come again after another's is said again. The captions are
+// those of the rows of `window`.
+std::string ResultsAnnouncement(std::span<const ShownResult> results,
+                                std::span<const ControlInfo> window = kControls);

@@ -14,13 +14,30 @@
 //                             a numeric box holding TEXT (escaped as the headless driver's
 //                             scripts are) with the caret at CARET: "pass", or "refuse" and the
 //                             message it shows, escaped
+//   typed CARET CODE TEXT     the same for the character with code point CODE typed, handed to
+//                             the key filter as the box's OnKeyPress is handed it
+//   name NAME TEXT            the accessible name of the control NAME while it shows TEXT
+//                             (escaped), escaped
+//   announce NAME\tTEXT...    what a recalculation announces that wrote the results NAME with
+//                             their TEXT (escaped), in this order, parted by tabs; escaped
+//   error MESSAGE             what the application says of an error with MESSAGE (escaped) that
+//                             escaped an event handler: "line" and the line on standard output,
+//                             then "dialog" and the error dialog's text, each escaped
+//   contrast                  the contrasts the window's texts reach, one JSON object:
+//                             "legible" for every text, "own background" for the theme's text
+//                             on a background the program sets
 // A bad line is reported on standard error with its number, and ends the run with status 2.
 #include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "exception_text.h"
+#include "fitting.h"
+#include "graphics.h"
+#include "key_char.h"
 #include "key_filter.h"
 #include "script.h"
 #include "window_design.h"
@@ -108,8 +125,8 @@ bool Number(std::string_view word, int& value) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
-// "key CARET CODE TEXT"; false for a bad line.
-bool Key(std::string_view rest, std::ostream& out) {
+// "key CARET CODE TEXT", or with `typed` "typed CARET CODE TEXT"; false for a bad line.
+bool Key(std::string_view rest, bool typed, std::ostream& out) {
   const std::size_t first = rest.find(' ');
   if (first == std::string_view::npos) return false;
   const std::size_t second = rest.find(' ', first + 1);
@@ -117,17 +134,66 @@ bool Key(std::string_view rest, std::ostream& out) {
   int code = 0;
   std::string text;
   if (!Number(rest.substr(0, first), caret) ||
-      !Number(rest.substr(first + 1, second - first - 1), code) || code < 0 || code > 255 ||
+      !Number(rest.substr(first + 1, second - first - 1), code) || code < 0 ||
+      code > (typed ? 0x10FFFF : 255) ||
       !UnescapeText(second == std::string_view::npos ? "" : rest.substr(second + 1), text)) {
     return false;
   }
-  const auto complaint = NumKeyComplaint(static_cast<char>(code), text, caret);
+  const char key = typed ? KeyPressChar(static_cast<char32_t>(code)) : static_cast<char>(code);
+  const auto complaint = NumKeyComplaint(key, text, caret);
   if (complaint) {
     out << "refuse " << EscapeText(*complaint) << '\n';
   } else {
     out << "pass\n";
   }
   return true;
+}
+
+// "name NAME TEXT"; false for a bad line.
+bool Name(std::string_view rest, std::ostream& out) {
+  const std::size_t space = rest.find(' ');
+  const ControlInfo* control = FindControl(rest.substr(0, space));
+  std::string shown;
+  if (control == nullptr || !HasAccessibleName(*control) ||
+      !UnescapeText(space == std::string_view::npos ? "" : rest.substr(space + 1), shown)) {
+    return false;
+  }
+  out << EscapeText(ScreenReaderName(*control, NameUse::Accessible, shown)) << '\n';
+  return true;
+}
+
+// "announce NAME\tTEXT..."; false for a bad line.
+bool Announce(std::string_view rest, std::ostream& out) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at <= rest.size();) {
+    const std::size_t tab = std::min(rest.find('\t', at), rest.size());
+    words.push_back(rest.substr(at, tab - at));
+    at = tab + 1;
+  }
+  if (words.size() % 2 != 0) return false;
+  std::vector<std::string> texts(words.size() / 2);
+  std::vector<ShownResult> results;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const ControlInfo* control = FindControl(words[2 * i]);
+    if (control == nullptr || !UnescapeText(words[2 * i + 1], texts[i])) return false;
+    results.push_back({control, texts[i]});
+  }
+  out << EscapeText(ResultsAnnouncement(results)) << '\n';
+  return true;
+}
+
+// "error MESSAGE"; false for a bad line.
+bool Error(std::string_view rest, std::ostream& out) {
+  std::string message;
+  if (!UnescapeText(rest, message)) return false;
+  out << "line " << EscapeText(ExceptionLine(message)) << "\ndialog "
+      << EscapeText(ExceptionDialogText(message)) << '\n';
+  return true;
+}
+
+void Contrast(std::ostream& out) {
+  out << "{\"legible\": " << kLegibleContrast << ", \"own background\": " << kOwnBackgroundContrast
+      << "}\n";
 }
 
 }  // namespace
@@ -142,7 +208,17 @@ int main() {
     } else if (command == "form") {
       Form(std::cout);
     } else if (command.starts_with("key ")) {
-      good = Key(command.substr(4), std::cout);
+      good = Key(command.substr(4), false, std::cout);
+    } else if (command.starts_with("typed ")) {
+      good = Key(command.substr(6), true, std::cout);
+    } else if (command.starts_with("name ")) {
+      good = Name(command.substr(5), std::cout);
+    } else if (command.starts_with("announce ")) {
+      good = Announce(command.substr(9), std::cout);
+    } else if (command.starts_with("error ")) {
+      good = Error(command.substr(6), std::cout);
+    } else if (command == "contrast") {
+      Contrast(std::cout);
     } else {
       good = command.empty();
     }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -204,21 +203,14 @@ void TTarvel_Form::Recalculate(NotifyHandler handler, TObject* Sender) {
 }
 
 std::string TTarvel_Form::ChangedResults() const {
-  // "Mix: Nikotin in ml 3, Aroma in ml 7", group by group in the order they were written.
-  std::string said;
-  std::optional<std::string_view> group;
-  for (const Field f : changed_) {
-    const ControlInfo& control = ControlOf(f);
-    if (group == GroupCaption(control)) {
-      said += ", ";
-    } else {
-      if (group) said += ". ";
-      group = GroupCaption(control);
-      if (!group->empty()) said.append(*group).append(": ");
-    }
-    said += ScreenReaderName(control, NameUse::Announced, Text(f));
+  std::vector<std::string> texts;
+  texts.reserve(changed_.size());
+  for (const Field f : changed_) texts.push_back(Text(f));
+  std::vector<ShownResult> results;
+  for (std::size_t i = 0; i < changed_.size(); ++i) {
+    results.push_back({&ControlOf(changed_[i]), texts[i]});
   }
-  return said;
+  return ResultsAnnouncement(results);
 }
 
 void TTarvel_Form::SetVisible(Field f, bool visible) { FieldControl(f).SetVisible(visible); }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "exception_text.h"
 #include "float_env.h"
 #include "keys.h"
 #include "widgetset.h"
@@ -130,12 +131,12 @@ void TApplication::HandleException(TObject*) noexcept {
     try {
       std::rethrow_exception(current);
     } catch (const std::exception& error) {
-      WriteOut(std::string("TApplication.HandleException ") + error.what());
+      WriteOut(ExceptionLine(error.what()));
       WriteStackTrace();
       ShowException(error);
     } catch (...) {
       const Exception unknown("Unknown error");
-      WriteOut("TApplication.HandleException " + unknown.Message());
+      WriteOut(ExceptionLine(unknown.Message()));
       WriteStackTrace();
       ShowException(unknown);
     }
@@ -146,11 +147,7 @@ void TApplication::HandleException(TObject*) noexcept {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  std::string message = error.what();
-  if (!message.empty() && message.back() != '.') message += '.';
-  const std::string text = message +
-                           "\n\nPress OK to ignore and risk data corruption."
-                           "\nPress Cancel to kill the program.";
+  const std::string text = ExceptionDialogText(error.what());
   if (RunMessageDialog(ShownMainWindow(), GTK_MESSAGE_ERROR, Title(), text, true) !=
       GTK_RESPONSE_OK) {
     // Cancel, Escape or closing the dialog: end at once, running nothing more.

@@ -7,6 +7,8 @@
 #include <array>
 #include <bitset>
 
+#include "key_char.h"
+
 std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
   switch (keyval) {
     case GDK_Tab:
@@ -40,9 +42,7 @@ std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
   return CommittedKeyChar(unicode);
 }
 
-char CommittedKeyChar(gunichar character) {
-  return character > 0x7F ? '?' : static_cast<char>(character);
-}
+char CommittedKeyChar(gunichar character) { return KeyPressChar(character); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,27 @@ TEST(ScreenReaderName, MadeOfTheTextsAroundTheControl) {
     const auto control = std::ranges::find(kWindow, c.control, &ControlInfo::name);
     ASSERT_NE(control, std::end(kWindow)) << c.control;
     EXPECT_EQ(ScreenReaderName(*control, c.use, c.shown, kWindow), c.name) << c.control;
+  }
+}
+
+TEST(ResultsAnnouncement, SaysEachGroupOnceBeforeItsResults) {
+  const auto row = [](std::string_view name) {
+    return &*std::ranges::find(kWindow, name, &ControlInfo::name);
+  };
+  struct Case {
+    std::vector<ShownResult> results;
+    std::string_view said;
+  } const cases[] = {
+      {{{row("both"), "30"}}, "Group: Row label Column 30"},
+      {{{row("both"), "30"}, {row("rowOnly"), "7"}, {row("number"), "70"}},
+       "Group: Row label Column 30, Row label 7, Most 70"},
+      {{{row("both"), "30"}, {row("loose"), "5"}, {row("rowOnly"), "7"}},
+       "Group: Row label Column 30. Alone 5. Group: Row label 7"},
+      {{{row("loose"), "5"}, {row("both"), "1E3"}}, "Alone 5. Group: Row label Column 1E3"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultsAnnouncement(c.results, kWindow), c.said) << c.said;
   }
 }
 
