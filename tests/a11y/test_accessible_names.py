@@ -180,7 +180,7 @@ class AccessibleNamesTest(testcase.GuiTestCase):
         self.app.wait_no_dialog()
 
         self.type_into("Nikotin: Konzentration mg/ml, Basis", "")
-        self.assert_dialog_readable('"" is an invalid float.' + dialogs.ERROR_TAIL,
+        self.assert_dialog_readable(dialogs.error_text('"" is an invalid float'),
                                     ["OK", "Cancel"])
         self.desktop.key("Return")
         self.app.wait_no_dialog()

@@ -40,18 +40,8 @@ def dialog_opens(kind, text):
 
 def announcement(*results):
     """What a recalculation announces of the results it changed, given as (component, text) in
-    the order they were written: each group's caption once, then its results in the window's
-    words, parted by commas."""
-    groups = []
-    for component, text in results:
-        control = catalogue.catalogued(component)
-        caption = catalogue.catalogued(control["group"])["text"]
-        said = f"{control['announced_name']} {text}"
-        if groups and groups[-1][0] == caption:
-            groups[-1][1].append(said)
-        else:
-            groups.append((caption, [said]))
-    return ". ".join(f"{caption}: " + ", ".join(said) for caption, said in groups)
+    the order they were written."""
+    return catalogue.announcement(results)
 
 
 # After Enter and the check box the focus stays; after Tab the announcement is said with the
@@ -249,13 +239,13 @@ class OrcaTest(testcase.GuiTestCase):
         mark = self.orca.mark()
         self.desktop.key("Return")
         dialog = self.app.wait_dialog()
-        error = '"A" is an invalid float.' + dialogs.ERROR_TAIL
+        error = dialogs.error_text('"A" is an invalid float')
         heard = self.orca.wait_heard(dialog_opens("Error", error), mark, "the error dialog")
         self.orca.wait_heard(push_button("OK"), heard, "the error dialog's button")
         self.assertHeardOnce(error, mark)
         # Tab goes round the dialog: its text, which can be selected (Orca 48 leaves out the
         # role "label"), and its two buttons.
-        text = '"A" is an invalid float.' + dialogs.ERROR_TAIL + " selected"
+        text = error + " selected"
         self.key("Tab", (text + " label", text), "the error dialog's text")
         self.key("Tab", push_button("Cancel"), "the error dialog's other button")
         self.key("Tab", push_button("OK"), "back to OK")

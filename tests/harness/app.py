@@ -127,7 +127,8 @@ class App:
         return problems
 
     def exception_lines(self):
-        return [line for line in self.stdout_lines if line.startswith(dialogs.EXCEPTION_LINE)]
+        start = dialogs.exception_line()
+        return [line for line in self.stdout_lines if line.startswith(start)]
 
     # Reading the window.
 
@@ -141,7 +142,8 @@ class App:
                 if acc.name in by_accessible_name:
                     return by_accessible_name[acc.name]
                 if acc.getRole() == self.atspi.ROLE_LABEL:
-                    return by_accessible_name.get(acc.name.rpartition(" ")[0])
+                    text = acc.queryText()
+                    return catalogue.named_label(acc.name, text.getText(0, text.characterCount))
                 return None
 
             for found in self.atspi.findAllDescendants(self._accessible, component):

@@ -1,11 +1,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program's modal dialogs as the accessibility bus shows them, answered as a person does."""
 
-from harness import x11
+from harness import catalogue, x11
 from harness.waiting import GuiError, run, wait_until
 
-ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
-EXCEPTION_LINE = "TApplication.HandleException "
+
+def error_text(message):
+    """The error dialog's text for an error with `message` that escaped an event handler."""
+    return catalogue.error_report(message)[1]
+
+
+def exception_line(message=""):
+    """The line on standard output for an error with `message` that escaped an event handler;
+    without one, what every such line starts with."""
+    return catalogue.error_report(message)[0]
 
 
 class Dialog:

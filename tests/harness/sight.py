@@ -15,8 +15,6 @@ from harness.app import App
 from harness.desktop import shared_desktop
 from harness.waiting import GuiError
 
-DESIGNED_CLIENT_WIDTH = 577
-
 
 def input_boxes():
     """The boxes the user types into, yellow on every desktop; every other box is a result
@@ -145,7 +143,7 @@ def read_window(app):
             key = by_name.get(acc.name)
             if key is None and role == atspi.ROLE_LABEL:
                 # A label of the field set is named with the number it shows.
-                key = by_name.get(acc.name.rpartition(" ")[0])
+                key = catalogue.named_label(acc.name, value)
             key = key or (f"{group}/{value}" if group and value != group else value)
             items.append(Item(key, role, group, extents(acc), value, tuple(
                 text.getRangeExtents(0, text.characterCount, atspi.DESKTOP_COORDS))))
@@ -192,7 +190,7 @@ def look_at(app, theme, area):
     items, groups = read_window(app)
     x0, y0, width, height = x11.window_geometry(app.window)
     client = (x0, y0, width, height)
-    scale = width / DESIGNED_CLIENT_WIDTH
+    scale = width / catalogue.form()["client"][0]
 
     # The window, frame included, inside the area.
     left, right, top, bottom = (int(v) for v in
@@ -253,6 +251,7 @@ def look_at(app, theme, area):
         return found
 
     inputs = input_boxes()
+    limits = catalogue.contrast()
     ratios = {}
     for item in items:
         if item.role == atspi.ROLE_TEXT:
@@ -270,10 +269,11 @@ def look_at(app, theme, area):
         background = seen.most_common(1)[0][0]
         ink = max(seen, key=lambda colour, bg=background: contrast(colour, bg))
         ratios[item.key] = contrast(ink, background)
-        if item.key in inputs and background == YELLOW and ratios[item.key] < 7:
+        if item.key in inputs and background == YELLOW \
+                and ratios[item.key] < limits["own background"]:
             problems["contrast"].append(f"{item.key}: its text {item.text!r} in {ink} on "
                                         f"yellow is not dark: {ratios[item.key]:.2f}:1")
-        if ratios[item.key] < 4.5:
+        if ratios[item.key] < limits["legible"]:
             problems["contrast"].append(f"{item.key}: its text {item.text!r} in {ink} on "
                                         f"{background} has a contrast of "
                                         f"{ratios[item.key]:.2f}:1")
@@ -298,7 +298,7 @@ def _read_designed(path, font_face):
     def fits(size):
         app = started(size)
         try:
-            return x11.window_geometry(app.window)[2] == DESIGNED_CLIENT_WIDTH
+            return x11.window_geometry(app.window)[2] == catalogue.form()["client"][0]
         finally:
             app.stop()
 

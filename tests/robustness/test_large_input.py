@@ -71,7 +71,7 @@ class LargeInputTest(testcase.GuiTestCase):
             if not inside(extents, (x, y, width, height)):
                 problems.append(f"the dialog's {name} at {extents} lies outside the dialog at "
                                 f"{x, y, width, height}")
-        if dialog.text() != message + "." + dialogs.ERROR_TAIL:
+        if dialog.text() != dialogs.error_text(message):
             problems.append("the dialog does not show the whole message")
         if problems:
             self.desktop.screenshot(self.id() + ".dialog")
@@ -116,7 +116,7 @@ class LargeInputTest(testcase.GuiTestCase):
         self.edit("eMixAmt", "50")
         self.assert_like_headless(self.headless, "the editing after the megabyte")
         self.assertEqual(self.headless.errors, [quoted], "the calculator's error")
-        self.assertEqual(app.exception_lines(), [dialogs.EXCEPTION_LINE + quoted],
+        self.assertEqual(app.exception_lines(), [dialogs.exception_line(quoted)],
                          "the error line on standard output quotes the whole text")
         self.desktop.key("alt+F4")
         self.assertEqual(app.wait_exit(), 0, "exit status after closing the window")

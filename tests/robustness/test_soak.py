@@ -38,9 +38,8 @@ MESSAGE_ANSWERS = ["OK", "Return", "Escape", "alt+F4"]
 
 
 def filter_message(text, sel_start, key):
-    """The key filter's message for `key` typed into a numeric box, or None to let it in. A
-    character outside 7-bit ASCII reaches the filter as "?"."""
-    return catalogue.key_complaint(text, sel_start, ord(key) if ord(key) < 128 else ord("?"))
+    """The key filter's message for `key` typed into a numeric box, or None to let it in."""
+    return catalogue.typed_complaint(text, sel_start, key)
 
 
 class SoakTest(testcase.GuiTestCase):
@@ -175,7 +174,7 @@ class SoakTest(testcase.GuiTestCase):
         self.calc.done(name)
         error = self.calculated()
         if error:
-            self.answer(error + "." + dialogs.ERROR_TAIL, ERROR_ANSWERS)
+            self.answer(dialogs.error_text(error), ERROR_ANSWERS)
             return True
         if compare:
             self.compare(f"{action} in {name}")
@@ -194,7 +193,7 @@ class SoakTest(testcase.GuiTestCase):
         self.calc.click(CHECK)
         error = self.calculated()
         if error:
-            self.answer(error + "." + dialogs.ERROR_TAIL, ERROR_ANSWERS)
+            self.answer(dialogs.error_text(error), ERROR_ANSWERS)
         self.compare("the click of the check box")
 
     def refocus(self):

@@ -8,7 +8,7 @@ dialogs and the "TApplication.HandleException" lines on standard output count th
 
 import subprocess
 
-from harness import catalogue, testcase, waiting
+from harness import catalogue, dialogs, testcase, waiting
 
 
 class EditingDoneTest(testcase.GuiTestCase):
@@ -63,7 +63,7 @@ class EditingDoneTest(testcase.GuiTestCase):
         self.assertEqual(app.dialogs(), [], "typing 'A' ran no chain")
         self.answer_errors(["Return", "Return", "Tab"], "eNikBaseConzDest")
         self.assertEqual(app.exception_lines(),
-                         ['TApplication.HandleException "A" is an invalid float'] * 3)
+                         [dialogs.exception_line('"A" is an invalid float')] * 3)
 
     def test_enter_with_modifiers_and_shift_tab_end_the_editing(self):
         self.start()

@@ -7,8 +7,7 @@ import os
 
 from harness import dialogs, programs, testcase, waiting, x11
 
-EMPTY_LINE = 'TApplication.HandleException "" is an invalid float'
-EMPTY_TEXT = '"" is an invalid float.' + dialogs.ERROR_TAIL
+EMPTY = '"" is an invalid float'  # the error of an empty box
 
 
 class ErrorDialogTest(testcase.GuiTestCase):
@@ -27,7 +26,7 @@ class ErrorDialogTest(testcase.GuiTestCase):
     def test_text_title_buttons_and_ok_goes_on_with_the_window_as_left(self):
         app = self.start()
         dialog = self.raise_empty_box_error()
-        self.assertEqual(dialog.text(), EMPTY_TEXT, "the error dialog's text")
+        self.assertEqual(dialog.text(), dialogs.error_text(EMPTY), "the error dialog's text")
         window = waiting.wait_until(app.dialog_x_window, what="the error dialog's X window")
         title = os.path.splitext(os.path.basename(programs.TARVEL))[0]
         self.assertEqual(x11.xprop(window, "_NET_WM_NAME"), f'"{title}"',
@@ -35,7 +34,7 @@ class ErrorDialogTest(testcase.GuiTestCase):
         self.assertEqual(sorted(dialog.buttons()), ["Cancel", "OK"], "the dialog's buttons")
         self.assertTrue(dialog.has_icon(), "the error dialog shows an icon")
         self.assert_application_icon(window, "the error dialog")
-        self.assertEqual(app.exception_lines()[0], EMPTY_LINE)
+        self.assertEqual(app.exception_lines()[0], dialogs.exception_line(EMPTY))
 
         dialog.click("OK")
         app.wait_no_dialog()
@@ -50,7 +49,7 @@ class ErrorDialogTest(testcase.GuiTestCase):
         self.edit("eNikBaseConzDest", "5")
         self.assert_like_headless(self.headless, "the next editing after OK")
         self.assertEqual(app.text("eNikVol"), "20")
-        self.assertEqual(app.exception_lines(), [EMPTY_LINE], "one error in all")
+        self.assertEqual(app.exception_lines(), [dialogs.exception_line(EMPTY)], "one error in all")
 
     def test_enter_answers_ok_and_the_dialog_does_not_come_back(self):
         app = self.start()
@@ -58,7 +57,8 @@ class ErrorDialogTest(testcase.GuiTestCase):
         dialog.answer_with_enter()
         app.settle()
         self.assertEqual(app.dialogs(), [], "the error dialog came back after Enter")
-        self.assertEqual(app.exception_lines(), [EMPTY_LINE], "the chain ran once")
+        self.assertEqual(app.exception_lines(), [dialogs.exception_line(EMPTY)],
+                         "the chain ran once")
         self.edit("eNikBaseConz", "20")
         self.assert_like_headless(self.headless, "the next editing after Enter")
 
@@ -75,10 +75,10 @@ class ErrorDialogTest(testcase.GuiTestCase):
             holder.wait()
         self.desktop.key("Return")
         dialog = app.wait_dialog()
-        self.assertEqual(dialog.text(), f'"{pasted}" is an invalid float.' + dialogs.ERROR_TAIL)
+        self.assertEqual(dialog.text(), dialogs.error_text(f'"{pasted}" is an invalid float'))
         waiting.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
         self.assertEqual(app.exception_lines(),
-                         [f'{dialogs.EXCEPTION_LINE}"{pasted}" is an invalid float'])
+                         [dialogs.exception_line(f'"{pasted}" is an invalid float')])
         dialog.click("OK")
         app.wait_no_dialog()
 
@@ -92,7 +92,7 @@ class ErrorDialogTest(testcase.GuiTestCase):
                 else:
                     dialog.press(answer)
                 self.assertEqual(app.wait_exit(), 0, f"exit status after {answer}")
-                self.assertIn(EMPTY_LINE, app.stdout_lines,
+                self.assertIn(dialogs.exception_line(EMPTY), app.stdout_lines,
                               "the error line reached the standard output pipe")
                 self.assertEqual(len(app.exception_lines()), 1, app.stdout_lines)
 

@@ -205,7 +205,7 @@ class KeyFilterTest(testcase.GuiTestCase):
         # The pasted text reaches the conversion when the editing is done.
         self.desktop.key("Return")
         dialog = app.wait_dialog()
-        self.assertEqual(dialog.text(), '"12-3,5" is an invalid float.' + dialogs.ERROR_TAIL)
+        self.assertEqual(dialog.text(), dialogs.error_text('"12-3,5" is an invalid float'))
         dialog.click("OK")
         app.wait_no_dialog()
 
@@ -235,10 +235,10 @@ class KeyFilterTest(testcase.GuiTestCase):
         self.headless.set("eNikBaseConz", "A5")
         self.headless.done("eNikBaseConz")
         dialog = app.wait_dialog()
-        self.assertEqual(dialog.text(), '"A5" is an invalid float.' + dialogs.ERROR_TAIL)
+        self.assertEqual(dialog.text(), dialogs.error_text('"A5" is an invalid float'))
         waiting.wait_until(app.exception_lines, timeout=2, what="the error on standard output")
         self.assertEqual(app.exception_lines(),
-                         ['TApplication.HandleException "A5" is an invalid float'])
+                         [dialogs.exception_line('"A5" is an invalid float')])
         dialog.click("OK")
         app.wait_no_dialog()
         self.assert_like_headless(self.headless, "after the conversion error of 'A5'")

@@ -45,12 +45,16 @@ class StartupTest(testcase.GuiTestCase):
         for prop in ("_NET_WM_NAME", "WM_NAME"):
             self.assertEqual(x11.xprop(window, prop), '"Tarvel"', f"window title in {prop}")
 
+        # The client size and the position the window's design gives the form.
+        form = catalogue.form()
+        designed_width, designed_height = form["client"]
         x, y, width, height = x11.window_geometry(window)
-        self.assertEqual((width, height), (577, 517), "client area (width, height)")
+        self.assertEqual((width, height), tuple(form["client"]), "client area (width, height)")
 
         hints = x11.xprop(window, "WM_NORMAL_HINTS") or ""
-        self.assertIn("minimum size: 577 by 517", hints, "WM_NORMAL_HINTS: " + hints)
-        self.assertIn("maximum size: 577 by 517", hints, "WM_NORMAL_HINTS: " + hints)
+        for bound in ("minimum", "maximum"):
+            self.assertIn(f"{bound} size: {designed_width} by {designed_height}", hints,
+                          "WM_NORMAL_HINTS: " + hints)
 
         motif = x11.xprop(window, "_MOTIF_WM_HINTS")
         self.assertIsNotNone(motif, "_MOTIF_WM_HINTS is not set")
@@ -74,9 +78,9 @@ class StartupTest(testcase.GuiTestCase):
         for action in ("RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"):
             self.assertNotIn("_NET_WM_ACTION_" + action, actions, "allowed actions")
 
-        # The requested position 1068, 127 fits the screen, so the window manager keeps it.
+        # The requested position fits the screen, so the window manager keeps it.
         left, _, top, _ = (int(v) for v in x11.xprop(window, "_NET_FRAME_EXTENTS").split(","))
-        self.assertIn((1068, 127), [(x - left, y - top), (x, y)],
+        self.assertIn(tuple(form["position"]), [(x - left, y - top), (x, y)],
                       f"window position: client at {(x, y)}, frame at {(x - left, y - top)}")
 
     def test_start_up_state_equals_the_calculators_and_focus_is_in_the_first_box(self):
