@@ -2,20 +2,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmark with repetitions, then prints the median of every case and the
 # ratios our goals are stated in. The same again from a build with the extended numbers in
-# software (BUILD_DIR-soft), for the cost of a whole chain there.
+# software (build-soft/ beside the tiers' build-test/, else BUILD_DIR-soft), for the cost of a
+# whole chain there.
 # Usage: bench/run.sh [REPETITIONS] [BUILD_DIR] [MIN_SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 repetitions=${1:-10}
-build=${2:-build}
+build=${2:-$TARVEL_TEST_BUILD}
 min_time=${3:-0.1}
 
-# A new build folder is RelWithDebInfo; an existing one keeps its type and gets the benchmarks.
-cmake -S . -B "$build" -DTARVEL_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target tarvel-bench -j"$(nproc)" >/dev/null
-cmake -S . -B "$build-soft" -DTARVEL_BENCHMARKS=ON -DTARVEL_SOFT_EXTENDED=ON >/dev/null
-cmake --build "$build-soft" --target tarvel-bench -j"$(nproc)" >/dev/null
+tarvel_build_benchmarks "$build" tarvel-bench >/dev/null
+# Its software twin: the tiers' own, or BUILD_DIR-soft beside another folder.
+if [ "$build" = "$TARVEL_TEST_BUILD" ]; then
+  soft=$TARVEL_SOFT_BUILD soft_options=("${TARVEL_SOFT_OPTIONS[@]}")
+else
+  soft=$build-soft soft_options=(-DTARVEL_BENCHMARKS=ON -DTARVEL_SOFT_EXTENDED=ON)
+fi
+tarvel_build "$soft" "${soft_options[@]}" -- tarvel-bench >/dev/null
 
 json=$(mktemp)
 soft_json=$(mktemp)
@@ -28,7 +33,7 @@ run() {
     --benchmark_format=json --benchmark_out="$2" --benchmark_out_format=json "${@:3}" >/dev/null
 }
 run "$build" "$json"
-run "$build-soft" "$soft_json" --benchmark_filter='FormCreate|glibc-chain|FloatToStr'
+run "$soft" "$soft_json" --benchmark_filter='FormCreate|glibc-chain|FloatToStr'
 
 python3 - "$json" "$soft_json" <<'PY'
 import json, sys

@@ -12,11 +12,11 @@
 # (or sudo), mmdebstrap and the Debian mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 start=$SECONDS
 jobs=$(nproc)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_WERROR=ON -DTARVEL_SANITIZE=ON
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE gui
+tarvel_build "$TARVEL_ASAN_BUILD" "${TARVEL_ASAN_OPTIONS[@]}"
+ctest --test-dir "$TARVEL_ASAN_BUILD" --output-on-failure -j"$jobs" -LE gui
 
 scripts/build-matrix.sh
 

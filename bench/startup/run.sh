@@ -16,72 +16,36 @@
 # target), so its side repaints less.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib.sh
 
 rounds=${1:-21}
-build=${2:-build}
+build=${2:-$TARVEL_TEST_BUILD}
 callgrind_rounds=${CALLGRIND_ROUNDS:-$rounds}
 enters=${ENTERS:-5}
 theme=${THEME:-}
 dpi=${DPI:-}
 
-# A new build folder is RelWithDebInfo; an existing one keeps its type and gets the tools.
-cmake -S . -B "$build" -DTARVEL_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target tarvel tarvel-minimal-window tarvel-watch -j"$(nproc)" >/dev/null
+tarvel_build_benchmarks "$build" tarvel tarvel-minimal-window tarvel-watch >/dev/null
 
 real=$(realpath "$build/tarvel")
 minimal=$(realpath "$build/bench/startup/tarvel-minimal-window")
 watch=$(realpath "$build/bench/startup/tarvel-watch")
 
 work=$(mktemp -d)
-xvfb_pid=
-settings_pid=
 cleanup() {
-  [ -z "$settings_pid" ] || kill "$settings_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  tarvel_desktop_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# A display number no one else on this machine uses.
-while :; do
-  display=$((5000 + RANDOM % 4000))
-  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-# -noreset: the server keeps its state between clients, as a desktop's server does.
-Xvfb ":$display" -noreset -nolisten tcp -screen 0 1920x1080x24 ${dpi:+-dpi "$dpi"} \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.05
-done
-
-if [ -n "$theme$dpi" ]; then
-  {
-    [ -z "$theme" ] || echo "Net/ThemeName \"$theme\""
-    [ -z "$dpi" ] || echo "Xft/DPI $((dpi * 1024))"
-  } >"$work/xsettingsd.conf"
-  DISPLAY=":$display" xsettingsd --config "$work/xsettingsd.conf" >/dev/null 2>&1 &
-  settings_pid=$!
-  # Both programs must find the settings from their first start.
-  for _ in $(seq 100); do
-    DISPLAY=":$display" python3 -c '
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-d = x.XOpenDisplay(None)
-sys.exit(0 if x.XGetSelectionOwner(d, x.XInternAtom(d, b"_XSETTINGS_S0", 0)) else 1)' && break
-    sleep 0.05
-  done
-fi
+look=()
+[ -z "$theme" ] || look+=(--theme "$theme")
+[ -z "$dpi" ] || look+=(--dpi "$dpi")
+tarvel_desktop_start "$work" --no-window-manager "${look[@]}"
 
 # Both programs start as a user starts them, in the same pinned environment: no arguments, a
 # home of their own (its font cache warmed by the first, uncounted launch), no window manager.
 mkdir -p "$work/home"
-run() { env -i DISPLAY=":$display" HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+run() { env -i DISPLAY="$DISPLAY" HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
 run "$watch" -- "$real" >/dev/null
 run "$watch" -- "$minimal" >/dev/null
 
@@ -91,7 +55,7 @@ results="$work/results"
 order() { if (($1 % 2 == 0)); then echo "real minimal"; else echo "minimal real"; fi; }
 program() { if [ "$1" = real ]; then echo "$real"; else echo "$minimal"; fi; }
 
-echo "start-up: $rounds rounds on :$display (theme ${theme:-none}, ${dpi:-96} dpi)" >&2
+echo "start-up: $rounds rounds on $DISPLAY (theme ${theme:-none}, ${dpi:-96} dpi)" >&2
 for ((i = 0; i < rounds; i++)); do
   for who in $(order "$i"); do
     line=$(run "$watch" -m "$work/maps.$who" -- "$(program "$who")")
