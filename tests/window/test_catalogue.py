@@ -64,5 +64,22 @@ class HeadlessTextsTest(unittest.TestCase):
                 self.assertEqual(headless.errors, [f'"{text}" is an invalid float'])
 
 
+class RuleAnswersTest(unittest.TestCase):
+    """The window tests' questions about the program's rules carry any text there and back."""
+
+    def test_texts_reach_the_rules_and_come_back_as_they_were(self):
+        for text in ("1\\2", "\\x41", "\tA", "A\n", "a b", "Qualität \\n"):
+            with self.subTest(text=text):
+                line, dialog = catalogue.error_report(text)
+                self.assertTrue(line.endswith(" " + text), line)
+                self.assertTrue(dialog.startswith(text + "."), dialog)
+                name = catalogue.accessible_name("lFlvMax", text)
+                self.assertTrue(name.endswith(" " + text), name)
+                self.assertEqual(catalogue.named_label(name, text), "lFlvMax")
+                said = catalogue.announcement([("eMixNik", text), ("eMixNull", text)])
+                self.assertEqual(said.count(text), 2, said)
+                self.assertTrue(said.endswith(" " + text), said)
+
+
 if __name__ == "__main__":
     unittest.main()
