@@ -79,5 +79,5 @@ bool ModalDialogOpen() { return open_dialogs > 0; }
 bool TypedBeforeDialogClosed(guint32 time) {
   // X times count milliseconds and wrap around.
   return dialog_closed != 0 && time != GDK_CURRENT_TIME &&
-         static_cast<gint32>(time - dialog_closed) <= 0;
+         static_cast<gint32>(time - dialog_closed) < 0;
 }
