@@ -23,6 +23,9 @@ packages=(
   # the screen reader test: Orca speaking through speech-dispatcher, accessibility switched on
   # through gsettings
   orca speech-dispatcher speech-dispatcher-audio-plugins libao4 dconf-gsettings-backend dconf-service libglib2.0-bin
+  # the input-method frameworks that the editing and key filter tests type through: ibus with
+  # its GTK 2 module and its XIM server, fcitx5 with its GTK 2 module
+  ibus ibus-gtk fcitx5 fcitx5-frontend-gtk2
   # desktop integration: icon rendering, validators, man for the manual page check
   librsvg2-bin desktop-file-utils appstream man-db
   # Debian's build flags for the build matrix; the throwaway roots of Debian 12 and 13 in

@@ -49,6 +49,9 @@ class App:
                                       what="the window on the accessibility bus")
         wait_until(lambda: self.focused() is not None, timeout=timeout,
                    what="a control to take the focus")
+        method = self.desktop.input_method
+        wait_until(lambda: not method.problems(self.proc.pid), timeout=timeout,
+                   what=lambda: f"{method} to handle the keys: {method.problems(self.proc.pid)}")
         return self
 
     @staticmethod
@@ -240,11 +243,14 @@ class App:
     def replace_text(self, name, text):
         """Focuses a box and replaces its whole text by typing, leaving the caret at the end."""
         self.focus(name)
-        # Emptied first: typing over a selection that holds an "A" or "." would be refused.
+        # Emptied first: typing over a selection that holds an "A" or "." would be refused. An
+        # input method may hand keys on later, so the text awaited could still be the old one:
+        # the box is seen empty first.
         self.desktop.key("End", "shift+Home", "BackSpace")
+        self.wait_text(name, "")
         if text:
             self.desktop.type(text)
-        self.wait_text(name, text)
+            self.wait_text(name, text)
 
     def wait_text(self, name, expected, timeout=TIMEOUT):
         wait_until(lambda: self.text(name) == expected, timeout=timeout,

@@ -12,7 +12,7 @@ import signal
 import subprocess
 import tempfile
 
-from harness import programs, x11
+from harness import input_methods, programs, x11
 from harness.looks import Look
 from harness.waiting import run, wait_until
 
@@ -51,6 +51,7 @@ class Desktop:
         self.atspi = None
         self._settings_daemon = None
         self._panel_display = None
+        self.input_method = input_methods.chosen()
 
     def start(self):
         try:
@@ -101,6 +102,7 @@ class Desktop:
         if not address:
             raise RuntimeError("the session D-Bus did not start")
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.input_method.start(self._spawn, self.home)
 
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         wait_until(lambda: "AT_SPI_BUS" in run(["xprop", "-root", "AT_SPI_BUS"], check=False)
@@ -208,14 +210,24 @@ class Desktop:
 
     # Input through XTEST, to whatever window has the focus, as from a keyboard and mouse.
 
-    @staticmethod
-    def key(*keys):
-        """Presses and releases each key in turn (xdotool names: Return, Tab, shift+Tab...)."""
-        run(["xdotool", "key", "--delay", "20", *keys])
+    # Milliseconds between two keys; 0 types them without pauses, as one burst.
+    pause_ms = 20
 
-    @staticmethod
-    def type(text):
-        run(["xdotool", "type", "--delay", "20", text])
+    @classmethod
+    def key(cls, *keys):
+        """Presses and releases each key in turn (xdotool names: Return, Tab, shift+Tab...),
+        each by the key code that the keyboard's current layout has for it."""
+        # A key the layout lacks xdotool would put on a spare key code for the moment, which an
+        # input method that keeps its own copy of the keyboard map may not know yet.
+        layout = set(re.findall(r"\S+", run(["xmodmap", "-pke"]).replace("=", " ")))
+        missing = [key for key in keys if key.rpartition("+")[2] not in layout]
+        if missing:
+            raise RuntimeError(f"the keyboard's layout has no key for {missing}")
+        run(["xdotool", "key", "--delay", str(cls.pause_ms), *keys])
+
+    @classmethod
+    def type(cls, text):
+        run(["xdotool", "type", "--delay", str(cls.pause_ms), text])
 
     @staticmethod
     def click(x, y, button=1):

@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from harness import programs
+from harness import input_methods, programs
 from harness.app import App
 from harness.desktop import shared_desktop
 from harness.headless import Headless
@@ -46,6 +46,9 @@ class GuiTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         programs.require(programs.TARVEL)
+        missing = input_methods.chosen().missing()
+        if missing:
+            raise unittest.SkipTest(missing)
         cls.desktop = shared_desktop()
 
     def setUp(self):
@@ -65,6 +68,9 @@ class GuiTestCase(unittest.TestCase):
         the headless calculator is fed the same editing-done event."""
         self.app.replace_text(name, text)
         self.desktop.key(finish)
+        if finish.endswith("Tab"):
+            # An input method may hand the key on only after a click that comes next.
+            wait_until(lambda: not self.app.has_focus(name), what=f"{finish} to leave {name}")
         self.headless.set(name, text)
         self.headless.done(name)
 

@@ -4,11 +4,17 @@
 
 A box holding "A" makes every run of its chain fail with the conversion error, so the error
 dialogs and the "TApplication.HandleException" lines on standard output count the runs.
+TARVEL_INPUT_METHOD names the input-method framework the keys go through
+(harness/input_methods.py).
 """
 
 import subprocess
 
 from harness import catalogue, dialogs, testcase, waiting
+from harness.desktop import Desktop
+
+# Keys go in as one burst each, without pauses, the way a person types a number and Enter.
+Desktop.pause_ms = 0
 
 
 class EditingDoneTest(testcase.GuiTestCase):
@@ -64,6 +70,22 @@ class EditingDoneTest(testcase.GuiTestCase):
         self.answer_errors(["Return", "Return", "Tab"], "eNikBaseConzDest")
         self.assertEqual(app.exception_lines(),
                          [dialogs.exception_line('"A" is an invalid float')] * 3)
+
+    def test_enter_typed_right_after_the_text_reads_the_whole_text(self):
+        # "A" in the box fails any run of the chain that comes before the "6" has reached it.
+        app = self.start()
+        self.edit("eNikBasePG", "50")
+        app.replace_text("eNikBaseConzDest", "A")
+        self.desktop.key("BackSpace", "6", "Return", "Return")
+        self.headless.set("eNikBaseConzDest", "6")
+        self.headless.done("eNikBaseConzDest")
+        self.headless.done("eNikBaseConzDest")
+        self.assert_like_headless(self.headless, "after BackSpace, '6', Enter, Enter")
+        self.assert_no_error("BackSpace, '6', Enter, Enter in one burst")
+        self.assertEqual(app.selection("eNikBaseConzDest"), (0, 1), "Enter selects the text")
+        # Each Enter, typed in a burst, ends the editing once.
+        app.replace_text("eNikBaseConzDest", "A")
+        self.answer_errors(["Return", "KP_Enter"], "eNikBaseConzDest")
 
     def test_enter_with_modifiers_and_shift_tab_end_the_editing(self):
         self.start()

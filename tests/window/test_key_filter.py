@@ -1,11 +1,16 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The key filter of the numeric input boxes, typed with real key events, and its message
-dialog; paste, copy and the free text box eFlvBrand."""
+dialog; paste, copy and the free text box eFlvBrand. TARVEL_INPUT_METHOD names the input-method
+framework the keys go through (harness/input_methods.py)."""
 
 from harness import dialogs, testcase, waiting, x11
+from harness.desktop import Desktop
 
 BOX = "eNikBaseConzDest"
+
+# Keys go in as one burst each, without pauses, the way a person types a number.
+Desktop.pause_ms = 0
 
 
 def press(desktop, key):
@@ -64,15 +69,30 @@ GERMAN_TABLE = [
 # The four ways to close the message dialog, taken in turn.
 CLOSERS = ["OK", "Return", "Escape", "alt+F4"]
 
+# Keys typed in one burst into an empty box: the characters before a refused key reach the box
+# first, in order; the keys after it, typed while its message opens, go nowhere. The message,
+# the box's text afterwards.
+BURSTS = [
+    ("1 2 comma 5", "Falsches Zeichen: 44", "12"),
+    ("1 period 5 period 7", "Falsche Eingabe: twice .", "1.5"),
+    ("A 3 A 4", "Falsche Eingabe: twice A", "A3"),
+    ("5 A BackSpace", "Nicht erlaubtes Zeichen: A", "5"),
+]
+
 
 class KeyFilterTest(testcase.GuiTestCase):
 
     def prepare(self, text, caret, box=BOX):
-        self.app.replace_text(box, text)
+        app = self.app
+        app.replace_text(box, text)
+        # Seen to arrive: an input method may hand the keys on later.
         if caret == "start":
             self.desktop.key("Home")
+            waiting.wait_until(lambda: app.caret(box) == 0, what="Home to reach the box")
         elif caret == "all":
             self.desktop.key("End", "shift+Home")
+            waiting.wait_until(lambda: not text or app.selection(box) == (0, len(text)),
+                           what="shift+Home to select the text")
 
     def test_the_key_table(self):
         app = self.start()
@@ -129,11 +149,51 @@ class KeyFilterTest(testcase.GuiTestCase):
         if seen != message or text != after:
             return f"expected message {message!r} and text {after!r}, saw {seen!r} and {text!r}"
         if message is not None:
-            if app.focused() != box:
+            try:
+                app.wait_focus(box)  # back from the closed dialog
+            except waiting.GuiError:
                 return f"the focus left the box for {app.focused()}"
             if caret != "all" and app.caret(box) != caret_before:
                 return f"the caret moved from {caret_before} to {app.caret(box)}"
         return None
+
+    def test_keys_typed_in_a_burst(self):
+        app = self.start()
+        failures = []
+        for (keys, message, after), closer in zip(BURSTS, ["Return", "Escape"] * len(BURSTS)):
+            self.prepare("", "end")
+            self.desktop.key(*keys.split())
+            dialog = app.wait_dialog()
+            seen = dialog.text()
+            dialog.answer(closer)
+            app.settle()
+            extra = [d.text() for d in app.dialogs()]
+            for other in app.dialogs():
+                other.answer("OK")
+            text = app.text(BOX)
+            if seen != message or text != after or extra:
+                failures.append(f"keys {keys}, message closed with {closer}: expected "
+                                f"{message!r} and {after!r}, saw {seen!r}, then {extra} and "
+                                f"{text!r}")
+        self.assertEqual(failures, [])
+        self.assert_no_error("keys typed in a burst")
+        self.assertEqual(app.text("eNikVol"), "0", "no message ended the editing")
+
+    def test_keys_go_through_the_input_method(self):
+        method = self.desktop.input_method
+        if method.daemon is None:
+            self.skipTest(f"{method} has no daemon: GTK's own module handles the keys")
+        app = self.start()
+        self.prepare("12", "end")
+        method.stop_daemon(True)
+        try:
+            self.desktop.key("3")
+            app.settle()
+            self.assertEqual(app.text(BOX), "12", f"the key waits for {method}'s daemon")
+        finally:
+            method.stop_daemon(False)
+        app.wait_text(BOX, "123")
+        self.assert_no_error(f"a key held back by {method}")
 
     def test_a_german_keyboard(self):
         waiting.run(["setxkbmap", "de", "-option", "compose:menu"])
