@@ -273,6 +273,15 @@ class App:
         self._check_running("unexpectedly")
         self.text("eNikBaseConz")
 
+    def rest(self):
+        """Brings the window to rest for a look at it: from the box with the focus, Shift+Tab
+        back to the check box, where no selection or caret is drawn, and the pointer off the
+        window, so that no tooltip covers it."""
+        self.desktop.key("End", "shift+Tab")
+        self.wait_focus("cbNullCan")
+        self.desktop.move_mouse(0, 0)
+        self.settle()
+
     # Dialogs.
 
     def choose_from_context_menu(self, name, item):

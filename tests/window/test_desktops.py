@@ -71,9 +71,7 @@ class DesktopTest(testcase.GuiTestCase):
         app = self.start()
         self.assertEqual(app.look_problems(), [], f"the theme of {self.look} is in force")
 
-        # One recalculation, then the focus to the check box (from the first box of the Mix
-        # group, backwards), so that no box shows a selection or a caret, and the pointer off
-        # the window, so that no tooltip covers it.
+        # One recalculation, then the window at rest.
         self.edit("eNikBaseConzDest", "6")
         self.edit("eMixAmt", "250")
         recalculation = []
@@ -81,10 +79,7 @@ class DesktopTest(testcase.GuiTestCase):
             self.assert_like_headless(self.headless, "after a recalculation")
         except AssertionError as error:
             recalculation.append(str(error))
-        self.desktop.key("End", "shift+Tab")
-        app.wait_focus("cbNullCan")
-        self.desktop.move_mouse(0, 0)
-        app.settle()
+        app.rest()
 
         view = sight.look_at(app, self.look.theme, (0, 0, *self.look.screen))
         problems = {**view.problems, "recalculation": recalculation}

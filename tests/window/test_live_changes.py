@@ -35,13 +35,10 @@ class LiveChangesTest(testcase.GuiTestCase):
 
     def test_each_change_looks_like_a_fresh_start(self):
         app = self.start()
-        # Results of a recalculation, then the focus on the check box, where no selection or
-        # caret is drawn, and the pointer off the window, so that no tooltip covers it.
+        # Results of a recalculation, then the window at rest.
         self.edit("eNikBaseConzDest", "6")
         self.edit("eMixAmt", "250")
-        self.desktop.key("End", "shift+Tab")
-        app.wait_focus("cbNullCan")
-        self.desktop.move_mouse(0, 0)
+        app.rest()
         texts = app.texts()
         area = (0, 0, *self.desktop.look.screen)
 
@@ -52,10 +49,7 @@ class LiveChangesTest(testcase.GuiTestCase):
             try:
                 self.desktop.key("End")
                 fresh.focus("eMixAmt")
-                self.desktop.key("End", "shift+Tab")
-                fresh.wait_focus("cbNullCan")
-                self.desktop.move_mouse(0, 0)
-                fresh.settle()
+                fresh.rest()
                 expected = sight.look_at(fresh, look.theme, area)
             finally:
                 fresh.stop()

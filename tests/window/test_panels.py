@@ -39,14 +39,9 @@ class ScreenTest(testcase.GuiTestCase):
         self.desktop.add_panel(PANEL)
         area = self.desktop.work_area()
         app = self.start()
-        # The focus on the check box, where no selection or caret is drawn, and the pointer off
-        # the window, so that no tooltip covers it.
         self.desktop.key("End")
         app.focus("eMixAmt")
-        self.desktop.key("End", "shift+Tab")
-        app.wait_focus("cbNullCan")
-        self.desktop.move_mouse(0, 0)
-        app.settle()
+        app.rest()
         view = sight.look_at(app, None, area)
         print(f"\n{os.environ['TARVEL_SCREEN']}, work area {area}: {view.summary()}; "
               f"frame {view.frame}")
