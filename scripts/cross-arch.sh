@@ -10,7 +10,7 @@
 # emulated Pentium II, which has no
 # SSE, as Debian's i386 baseline allows. One line per architecture with its times; a failed
 # architecture's folder and log stay in build-cross/.
-#   scripts/cross-arch.sh [ARCH...]   default: arm64 armhf ppc64el s390x riscv64 i386
+#   scripts/cross-arch.sh [ARCH...]   default: arm64 armhf armel ppc64el s390x riscv64 i386
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd -P)
@@ -18,16 +18,16 @@ jobs=$(nproc)
 out=build-cross
 
 # Debian architecture: GNU triplet, CMake's processor name, qemu-user's emulator and its options.
-declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf
+declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf [armel]=arm-linux-gnueabi
   [ppc64el]=powerpc64le-linux-gnu [s390x]=s390x-linux-gnu [riscv64]=riscv64-linux-gnu
   [i386]=i686-linux-gnu)
-declare -A processor=([arm64]=aarch64 [armhf]=arm [ppc64el]=ppc64le [s390x]=s390x
+declare -A processor=([arm64]=aarch64 [armhf]=arm [armel]=arm [ppc64el]=ppc64le [s390x]=s390x
   [riscv64]=riscv64 [i386]=i686)
-declare -A emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm [ppc64el]=qemu-ppc64le
+declare -A emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm [armel]=qemu-arm [ppc64el]=qemu-ppc64le
   [s390x]=qemu-s390x [riscv64]=qemu-riscv64 [i386]="qemu-i386 -cpu pentium2")
 
 arches=("$@")
-[ ${#arches[@]} -gt 0 ] || arches=(arm64 armhf ppc64el s390x riscv64 i386)
+[ ${#arches[@]} -gt 0 ] || arches=(arm64 armhf armel ppc64el s390x riscv64 i386)
 for arch in "${arches[@]}"; do
   if [ -z "${triplet[$arch]:-}" ]; then
     echo "usage: $0 [ARCH...]; ARCH one of: ${!triplet[*]}" >&2

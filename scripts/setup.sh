@@ -35,8 +35,8 @@ packages=(
   libx11-dev libxdamage-dev libxtst-dev valgrind
   # the calculator built for Debian's other architectures (scripts/cross-arch.sh): Debian's
   # cross compilers, GoogleTest's source to build for each, qemu-user to run what they make
-  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
-  g++-riscv64-linux-gnu g++-i686-linux-gnu googletest qemu-user
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-powerpc64le-linux-gnu
+  g++-s390x-linux-gnu g++-riscv64-linux-gnu g++-i686-linux-gnu googletest qemu-user
   # the arm64 package's checks in a throwaway root run arm64 programs through the kernel's
   # binfmt_misc and qemu-user-static (below); mmdebstrap tests that with arch-test
   qemu-user-static binfmt-support arch-test

@@ -3,7 +3,7 @@
 # The release tier: the non-window tests and a memory session built with AddressSanitizer
 # and UndefinedBehaviorSanitizer; the build matrix (g++ Release with Debian's flags, clang
 # Debug); a bounded fuzzing run of both fuzz targets; the calculator cross-built for arm64,
-# armhf, ppc64el, s390x, riscv64 and i386 and run under qemu-user, its output on random
+# armhf, armel, ppc64el, s390x, riscv64 and i386 and run under qemu-user, its output on random
 # scenarios compared with amd64's (scripts/cross-arch.sh); and the Debian package on Debian
 # 12, on Debian 13 and on unstable, each in a throwaway root (packaging/debian-root.sh): built
 # twice (reproducible), checked by that release's lintian --pedantic, its autopkgtest tests and
