@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fitting.h"
 #include "graphics.h"
@@ -27,6 +28,49 @@ void SetDefaultFontSize(PangoFontDescription* description, double factor) {
     pango_font_description_set_size(description, scaled);
   }
   pango_font_description_free(desktop);
+}
+
+// gail announces that a control took the focus at once, but counts the control as focused only
+// from an idle callback after that. A screen reader that asks in between (a loaded machine is
+// enough) is told of a focus on a control without the focused state: Orca 43 then passes over
+// the focus, takes the control's selection for it and speaks the selected text without the
+// control's name and role. The state set of our controls follows GTK's own focus instead.
+using RefStateSet = AtkStateSet* (*)(AtkObject*);
+
+struct StateSetOriginal {
+  GType type;
+  RefStateSet ref_state_set;
+};
+
+std::vector<StateSetOriginal>& StateSetOriginals() {
+  static std::vector<StateSetOriginal> originals;
+  return originals;
+}
+
+AtkStateSet* RefStateSetFollowingFocus(AtkObject* accessible) {
+  // The class's own function, or that of the nearest class above it whose function was
+  // replaced (a class set up after the replacement copied it from there).
+  RefStateSet original = nullptr;
+  for (GType type = G_OBJECT_TYPE(accessible); type != 0 && original == nullptr;
+       type = g_type_parent(type)) {
+    for (const StateSetOriginal& entry : StateSetOriginals()) {
+      if (entry.type == type) original = entry.ref_state_set;
+    }
+  }
+  AtkStateSet* states = original(accessible);
+  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+  if (widget != nullptr && gtk_widget_has_focus(widget)) {
+    atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+  }
+  return states;
+}
+
+void FollowFocusInStateSet(AtkObject* accessible) {
+  if (!GTK_IS_ACCESSIBLE(accessible)) return;
+  AtkObjectClass* object_class = ATK_OBJECT_GET_CLASS(accessible);
+  if (object_class->ref_state_set == &RefStateSetFollowingFocus) return;
+  StateSetOriginals().push_back({G_OBJECT_TYPE(accessible), object_class->ref_state_set});
+  object_class->ref_state_set = &RefStateSetFollowingFocus;
 }
 
 }  // namespace
@@ -277,7 +321,9 @@ void TControl::SetColor(TColor color) {
 
 void TControl::SetAccessibleName(std::string_view name) {
   if (!AccessibilityActive()) return;
-  atk_object_set_name(gtk_widget_get_accessible(peer_->core()), std::string(name).c_str());
+  AtkObject* accessible = gtk_widget_get_accessible(peer_->core());
+  atk_object_set_name(accessible, std::string(name).c_str());
+  FollowFocusInStateSet(accessible);
 }
 
 void TControl::SetAccessibleLabel(TControl& label) {
