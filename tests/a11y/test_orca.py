@@ -16,7 +16,7 @@ import subprocess
 import threading
 import time
 
-from harness import catalogue, dialogs, testcase, waiting
+from harness import catalogue, dialogs, programs, testcase, waiting
 
 
 def on_focus(component):
@@ -114,6 +114,13 @@ class Orca:
     INDENT = re.compile(r"\r?\n {18}")
 
     def _read(self, master):
+        # Orca's whole debug output is kept beside the screenshots, for a look at the events
+        # behind what it said.
+        os.makedirs(programs.ARTIFACTS, exist_ok=True)
+        with open(os.path.join(programs.ARTIFACTS, "orca-debug.txt"), "wb", buffering=0) as log:
+            self._collect(master, log)
+
+    def _collect(self, master, log):
         pending = ""
         while True:
             try:
@@ -123,6 +130,7 @@ class Orca:
             if not chunk:
                 return
             pending += chunk.decode(errors="replace")
+            log.write(chunk)
             while found := self.UTTERANCE.search(pending):
                 self.utterances.append(self.INDENT.sub("\n", found.group(1)))
                 pending = pending[found.end():]
