@@ -42,9 +42,11 @@ struct StateSetOriginal {
   RefStateSet ref_state_set;
 };
 
+// Never destroyed: the application object, a global, destroys the window after the end of
+// main, and the window's controls change their focus then.
 std::vector<StateSetOriginal>& StateSetOriginals() {
-  static std::vector<StateSetOriginal> originals;
-  return originals;
+  static auto* const originals = new std::vector<StateSetOriginal>;
+  return *originals;
 }
 
 AtkStateSet* RefStateSetFollowingFocus(AtkObject* accessible) {
