@@ -50,6 +50,7 @@ def intersection(a, b):
 
 
 def inside(inner, outer):
+    """Whether the rectangle (x, y, width, height) `inner` lies within `outer`."""
     return (inner[0] >= outer[0] and inner[1] >= outer[1]
             and inner[0] + inner[2] <= outer[0] + outer[2]
             and inner[1] + inner[3] <= outer[1] + outer[3])

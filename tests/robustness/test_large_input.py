@@ -11,17 +11,11 @@ read back after the paste, and the calculator is fed that.
 import time
 
 from harness import dialogs, looks, testcase, waiting, x11
+from harness.sight import inside
 
 MEGABYTE = 1 << 20
 # A generous bound on a hang, not a speed goal: what a person would still call "at once".
 PROMPT = 2.0
-
-
-def inside(inner, outer):
-    """Whether the rectangle (x, y, width, height) `inner` lies within `outer`."""
-    return (inner[0] >= outer[0] and inner[1] >= outer[1]
-            and inner[0] + inner[2] <= outer[0] + outer[2]
-            and inner[1] + inner[3] <= outer[1] + outer[3])
 
 
 def message_label(dialog):
