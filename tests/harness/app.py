@@ -223,7 +223,7 @@ class App:
         """Clicks the window frame's title bar: a third of the way along, or `from_right`
         pixels left of the frame's right edge (openbox's close button sits 10 pixels in)."""
         x, y, width, _ = x11.window_geometry(self.window)
-        _, right, top, _ = (int(v) for v in x11.xprop(self.window, "_NET_FRAME_EXTENTS").split(","))
+        _, right, top, _ = x11.frame_extents(self.window)
         across = x + width // 3 if from_right is None else x + width + right - from_right
         self.desktop.click(across, y - max(top // 2, 1))
 

@@ -194,8 +194,7 @@ def look_at(app, theme, area):
     scale = width / catalogue.form()["client"][0]
 
     # The window, frame included, inside the area.
-    left, right, top, bottom = (int(v) for v in
-                                x11.xprop(app.window, "_NET_FRAME_EXTENTS").split(","))
+    left, right, top, bottom = x11.frame_extents(app.window)
     frame = (x0 - left, y0 - top, width + left + right, height + top + bottom)
     if not inside(frame, area):
         problems["screen"].append(f"the window's frame {frame} is not inside {area}")

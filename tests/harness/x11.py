@@ -29,6 +29,13 @@ def window_geometry(window):
     return values["x"], values["y"], values["w"], values["h"]
 
 
+def frame_extents(window):
+    """The widths of the window manager's frame around a window, (left, right, top, bottom),
+    from _NET_FRAME_EXTENTS, or None for a window without a frame."""
+    value = xprop(window, "_NET_FRAME_EXTENTS")
+    return tuple(int(v) for v in value.split(",")) if value else None
+
+
 def work_area():
     """The work area of the current desktop, (x, y, width, height), from _NET_WORKAREA."""
     values = [int(v) for v in (xprop("root", "_NET_WORKAREA") or "").split(",") if v]

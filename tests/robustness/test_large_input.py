@@ -53,8 +53,7 @@ class LargeInputTest(testcase.GuiTestCase):
         problems = []
         window = self.app.dialog_x_window()
         x, y, width, height = x11.window_geometry(window)
-        left, right, top, bottom = (int(v) for v in (
-            x11.xprop(window, "_NET_FRAME_EXTENTS") or "0, 0, 0, 0").split(","))
+        left, right, top, bottom = x11.frame_extents(window) or (0, 0, 0, 0)
         frame = (x - left, y - top, width + left + right, height + top + bottom)
         if not inside(frame, (0, 0) + looks.SCREEN):
             problems.append(f"the dialog's frame {frame} is not on the screen")

@@ -79,7 +79,7 @@ class StartupTest(testcase.GuiTestCase):
             self.assertNotIn("_NET_WM_ACTION_" + action, actions, "allowed actions")
 
         # The requested position fits the screen, so the window manager keeps it.
-        left, _, top, _ = (int(v) for v in x11.xprop(window, "_NET_FRAME_EXTENTS").split(","))
+        left, _, top, _ = x11.frame_extents(window)
         self.assertIn(tuple(form["position"]), [(x - left, y - top), (x, y)],
                       f"window position: client at {(x, y)}, frame at {(x - left, y - top)}")
 
