@@ -276,8 +276,7 @@ class OrcaTest(testcase.GuiTestCase):
 
         # Each announcement was heard once, not again when the focus came back from a dialog.
         for announcement in (after_enter_6(), after_tab_12(), after_canister()):
-            heard = [said for said in self.orca.utterances if announcement in said]
-            self.assertEqual(len(heard), 1, f"{announcement!r} heard as {heard!r}")
+            self.assertHeardOnce(announcement, 0)
 
         # Orca's speech reached speech-dispatcher, which spoke it.
         waiting.wait_until(lambda: "Falsches Zeichen: 44" in self.orca.spoken(),
