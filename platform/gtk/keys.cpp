@@ -39,10 +39,8 @@ std::optional<char> KeyChar(guint keyval, GdkModifierType state) {
     if (unicode >= 'A' && unicode <= 'Z') return static_cast<char>(unicode - 'A' + 1);
     return std::nullopt;
   }
-  return CommittedKeyChar(unicode);
+  return KeyPressChar(unicode);
 }
-
-char CommittedKeyChar(gunichar character) { return KeyPressChar(character); }
 
 namespace {
 

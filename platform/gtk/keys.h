@@ -13,9 +13,6 @@
 // control code 1 to 26, any other character as "?".
 std::optional<char> KeyChar(guint keyval, GdkModifierType state);
 
-// The character that a key handed to OnKeyPress stands for in text an input method commits.
-char CommittedKeyChar(gunichar character);
-
 // Input methods put text into an entry through a commit: a plain key commits its character,
 // a dead key or a Compose sequence commits what the keys made together, other input methods
 // whole words. Each commit to `entry` goes to `receive` instead, which passes on what the entry

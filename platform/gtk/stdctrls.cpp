@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "key_char.h"
 #include "keys.h"
 #include "widgetset.h"
 
@@ -139,7 +140,7 @@ void EditCommit(WidgetPeer& peer, const char* text) {
     key->judged = true;  // the key became the text
   }
   for (const char* at = text; *at != '\0'; at = g_utf8_next_char(at)) {
-    char character = CommittedKeyChar(g_utf8_get_char(at));
+    char character = KeyPressChar(g_utf8_get_char(at));
     edit.OnKeyPress(&edit, character);
     if (character == '\0') continue;
     const std::string taken(at, static_cast<const char*>(g_utf8_next_char(at)));
