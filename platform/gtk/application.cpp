@@ -148,8 +148,7 @@ void TApplication::HandleException(TObject*) noexcept {
 
 void TApplication::ShowException(const std::exception& error) {
   const std::string text = ExceptionDialogText(error.what());
-  if (RunMessageDialog(ShownMainWindow(), GTK_MESSAGE_ERROR, Title(), text, true) !=
-      GTK_RESPONSE_OK) {
+  if (RunMessageDialog(GTK_MESSAGE_ERROR, Title(), text, true) != GTK_RESPONSE_OK) {
     // Cancel, Escape or closing the dialog: end at once, running nothing more.
     std::fflush(stdout);
     std::_Exit(0);

@@ -6,5 +6,5 @@
 #include "widgetset.h"
 
 void ShowMessage(std::string_view text) {
-  RunMessageDialog(ShownMainWindow(), GTK_MESSAGE_INFO, "", std::string(text), false);
+  RunMessageDialog(GTK_MESSAGE_INFO, "", std::string(text), false);
 }

@@ -38,11 +38,11 @@ void NameAfterText(GtkWidget* dialog, const std::string& text) {
 }
 }  // namespace
 
-gint RunMessageDialog(GtkWindow* parent, GtkMessageType type, const std::string& title,
-                      const std::string& text, bool with_cancel) {
+gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::string& text,
+                      bool with_cancel) {
   // The text goes in as an argument, never as the format, and the dialog shows no markup.
-  const WidgetHolder dialog(
-      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str()));
+  const WidgetHolder dialog(gtk_message_dialog_new(ShownMainWindow(), GTK_DIALOG_MODAL, type,
+                                                   GTK_BUTTONS_NONE, "%s", text.c_str()));
   GtkDialog* box = GTK_DIALOG(dialog.get());
   UseApplicationIcon(dialog.get());
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());

@@ -154,10 +154,10 @@ bool ModalDialogOpen();
 // while it was open or opening, and held back by an input method until now.
 bool TypedBeforeDialogClosed(guint32 time);
 
-// Runs a modal message dialog over `parent` (or none): `text` shown literally, the toolkit's OK
-// as the default button, and Cancel before it when asked for. Returns the response; closing the
-// dialog or pressing Escape gives GTK_RESPONSE_DELETE_EVENT.
-gint RunMessageDialog(GtkWindow* parent, GtkMessageType type, const std::string& title,
-                      const std::string& text, bool with_cancel);
 // The main form's window while it is shown, the parent of the dialogs; else null.
 GtkWindow* ShownMainWindow();
+// Runs a modal message dialog over ShownMainWindow() (or none): `text` shown literally, the
+// toolkit's OK as the default button, and Cancel before it when asked for. Returns the response;
+// closing the dialog or pressing Escape gives GTK_RESPONSE_DELETE_EVENT.
+gint RunMessageDialog(GtkMessageType type, const std::string& title, const std::string& text,
+                      bool with_cancel);
