@@ -14,7 +14,6 @@
 #include "soft_extended.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
-#include "x87_extended.h"
 #define TARVEL_BENCH_X87 1
 #endif
 
