@@ -105,9 +105,7 @@ class Desktop:
         self.input_method.start(self._spawn, self.home)
 
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        wait_until(lambda: "AT_SPI_BUS" in run(["xprop", "-root", "AT_SPI_BUS"], check=False)
-                   and "not found" not in run(["xprop", "-root", "AT_SPI_BUS"], check=False),
-                   what="the accessibility bus")
+        wait_until(lambda: x11.xprop("root", "AT_SPI_BUS"), what="the accessibility bus")
 
         if self.window_manager:
             self._spawn({"openbox": ["openbox", "--sm-disable"]}.get(
